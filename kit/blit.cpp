@@ -1,0 +1,136 @@
+// Software blitters: whole images, parts, mirrored, turned and scaled, with
+// the black colour key and alpha blending, always inside the clip area.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "kit/kit_internal.h"
+
+namespace kit {
+namespace {
+
+// One row of n pixels: src steps by +1, or by -1 when mirrored.
+template <bool kKey, bool kBlend, bool kMirror>
+void Row(uint16_t* dst, const uint16_t* src, int n, int a) {
+  if constexpr (!kKey && !kBlend && !kMirror) {
+    std::memcpy(dst, src, n * sizeof *dst);
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const uint16_t s = kMirror ? src[-i] : src[i];
+      if (kKey && s == 0) continue;
+      dst[i] = kBlend ? Blend565(s, dst[i], a) : s;
+    }
+  }
+}
+
+using RowFn = void (*)(uint16_t*, const uint16_t*, int, int);
+
+RowFn PickRow(bool key, bool blend, bool mirror) {
+  static constexpr RowFn kRows[8] = {
+      Row<false, false, false>, Row<false, false, true>, Row<false, true, false>,
+      Row<false, true, true>,   Row<true, false, false>, Row<true, false, true>,
+      Row<true, true, false>,   Row<true, true, true>};
+  return kRows[(key ? 4 : 0) | (blend ? 2 : 0) | (mirror ? 1 : 0)];
+}
+
+inline void Plot(uint16_t& dst, uint16_t s, bool key, int a) {
+  if (key && s == 0) return;
+  dst = a == 255 ? s : Blend565(s, dst, a);
+}
+
+}  // namespace
+
+void BlitPart(const Image& img, int x, int y, int sx, int sy, int w, int h, bool key,
+              bool mirror) {
+  const int a = DrawOpacity();
+  if (a == 0 || w <= 0 || h <= 0) return;
+  // Destination column i (0 <= i < w) shows source column sx + i, or
+  // sx + w - 1 - i when mirrored; keep the columns whose source lies inside
+  // the image and whose destination lies inside the clip area.
+  const Rect& c = g_draw.clip;
+  int64_t i0 = 0, i1 = w;
+  if (!mirror) {
+    i0 = std::max<int64_t>(i0, -static_cast<int64_t>(sx));
+    i1 = std::min<int64_t>(i1, static_cast<int64_t>(img.w) - sx);
+  } else {
+    i0 = std::max<int64_t>(i0, static_cast<int64_t>(sx) + w - img.w);
+    i1 = std::min<int64_t>(i1, static_cast<int64_t>(sx) + w);
+  }
+  i0 = std::max<int64_t>(i0, static_cast<int64_t>(c.x1) - x);
+  i1 = std::min<int64_t>(i1, static_cast<int64_t>(c.x2) - x);
+  const int64_t j0 = std::max<int64_t>({0, -static_cast<int64_t>(sy), static_cast<int64_t>(c.y1) - y});
+  const int64_t j1 = std::min<int64_t>({h, static_cast<int64_t>(img.h) - sy, static_cast<int64_t>(c.y2) - y});
+  if (i0 >= i1 || j0 >= j1) return;
+
+  const RowFn row = PickRow(key, a != 255, mirror);
+  const int n = static_cast<int>(i1 - i0);
+  uint16_t* target = TargetPixels();
+  for (int64_t j = j0; j < j1; ++j) {
+    const uint16_t* src_row = img.first + (sy + j) * img.stride;
+    const int64_t src_x = mirror ? sx + w - 1 - i0 : sx + i0;
+    row(target + (y + j) * SCREEN_W + x + i0, src_row + src_x, n, a);
+  }
+  NoteDrawn();
+}
+
+}  // namespace kit
+
+using namespace kit;
+
+void DrawImageAt(int x, int y, ImageHandle handle, int transparency) {
+  if (const Image* img = FindImage(handle))
+    BlitPart(*img, x, y, 0, 0, img->w, img->h, transparency != 0, false);
+}
+
+void DrawImagePart(int x, int y, int sx, int sy, int w, int h, ImageHandle handle,
+                   int transparency, int mirror) {
+  if (const Image* img = FindImage(handle))
+    BlitPart(*img, x, y, sx, sy, w, h, transparency != 0, mirror != 0);
+}
+
+// Inverse mapping: every target pixel centre inside the turned picture's
+// bounding box is mapped back into the picture and takes the nearest pixel,
+// so the result has no holes at any angle or scale.
+void DrawImageRotated(int x, int y, double scale, double angle, ImageHandle handle,
+                      int transparency, int mirror) {
+  const Image* img = FindImage(handle);
+  const int a = DrawOpacity();
+  if (!img || a == 0 || !(scale > 0) || !std::isfinite(scale) || !std::isfinite(angle)) return;
+  double cs = std::cos(angle), sn = std::sin(angle);
+  // Right angles exactly, so pixel centres do not fall a hair off their cell.
+  if (std::fabs(cs) < 1e-12) cs = 0;
+  if (std::fabs(sn) < 1e-12) sn = 0;
+  if (std::fabs(cs) > 1 - 1e-12) cs = cs > 0 ? 1 : -1;
+  if (std::fabs(sn) > 1 - 1e-12) sn = sn > 0 ? 1 : -1;
+
+  const double half_w = img->w * scale / 2, half_h = img->h * scale / 2;
+  const double ext_x = std::fabs(cs) * half_w + std::fabs(sn) * half_h;
+  const double ext_y = std::fabs(sn) * half_w + std::fabs(cs) * half_h;
+  const Rect& c = g_draw.clip;
+  const int bx0 = static_cast<int>(std::clamp(std::floor(x - ext_x), double(c.x1), double(c.x2)));
+  const int bx1 = static_cast<int>(std::clamp(std::ceil(x + ext_x), double(c.x1), double(c.x2)));
+  const int by0 = static_cast<int>(std::clamp(std::floor(y - ext_y), double(c.y1), double(c.y2)));
+  const int by1 = static_cast<int>(std::clamp(std::ceil(y + ext_y), double(c.y1), double(c.y2)));
+  if (bx0 >= bx1 || by0 >= by1) return;
+
+  const double inv = 1 / scale;
+  const double du = cs * inv, dv = -sn * inv;  // per step right on the target
+  const bool key = transparency != 0;
+  uint16_t* target = TargetPixels();
+  bool drawn = false;
+  for (int ty = by0; ty < by1; ++ty) {
+    const double ry = ty + 0.5 - y, rx = bx0 + 0.5 - x;
+    double u = (cs * rx + sn * ry) * inv + img->w / 2.0;
+    double v = (-sn * rx + cs * ry) * inv + img->h / 2.0;
+    uint16_t* dst = target + ty * SCREEN_W;
+    for (int tx = bx0; tx < bx1; ++tx, u += du, v += dv) {
+      if (u < 0 || v < 0 || u >= img->w || v >= img->h) continue;
+      int iu = static_cast<int>(u);
+      const int iv = static_cast<int>(v);
+      if (mirror) iu = img->w - 1 - iu;
+      Plot(dst[tx], img->first[iv * img->stride + iu], key, a);
+      drawn = true;
+    }
+  }
+  if (drawn) NoteDrawn();
+}

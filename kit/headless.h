@@ -1,0 +1,71 @@
+// The kit's headless back end, for tests and benchmarks: no window, the same
+// software screens, a virtual clock, scripted input, a seedable RandomUpTo and
+// a log of what was played. Call KitUseHeadless(true) before StartKit.
+//
+// KitUseHeadless (either way) and ShutDownKit put the settings back to their
+// defaults: clock at 0 ms, flip time 0 (to the next tick), poll step 1 ms, no
+// input script, no seed. Set them after KitUseHeadless, before or after
+// StartKit. StartKit itself keeps them; it clears both screens, the present
+// count, the closing state and the sound log. The screens and the sound log
+// stay readable after ShutDownKit. KitUseHeadless is ignored while started.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+void KitUseHeadless(bool on);
+bool KitIsHeadless();
+
+// ---- screens (both back ends) ---------------------------------------------
+// 640 x 480 RGB565 pixels, row-major; target is SCREEN_BACK or SCREEN_FRONT.
+const uint16_t* KitScreenPixels(int target);
+uint16_t KitPixel(int target, int x, int y);
+uint64_t KitScreenHash(int target);  // FNV-1a over the pixels
+uint64_t KitRegionHash(int target, int x1, int y1, int x2, int y2);
+
+// ---- virtual clock ----------------------------------------------------------
+// Presents advance the clock to the next 1/60 s tick (a whole tick when on
+// one, so a flip never takes 0 ms), or by a fixed flip time when one is set.
+// WaitMilliseconds advances it by exactly its time (after asking the script
+// once, returning at once when closing). Every PumpWindowMessages,
+// ReadInputBits and IsKeyDown asks the script and then advances the clock by
+// the poll step (1 ms unless set). The clock counts in 1/600 ms, so ticks
+// are exact and never drift; timeGetTime reads whole ms, wrapping at 2^32.
+// Without a seed, StartKit seeds RandomUpTo from this clock.
+void HeadlessSetClockMs(uint32_t ms);      // what timeGetTime reads now
+void HeadlessAdvanceMs(double ms);
+void HeadlessSetFlipMs(double ms);         // 0: to the next 1/60 s tick
+void HeadlessSetPollStepMs(double ms);
+int HeadlessPresentCount();                // PresentFrame + CopyBackToFront calls since StartKit
+
+// ---- scripted input ----------------------------------------------------------
+struct HeadlessInput {
+  int bits = 0;            // INPUT_* bits held
+  bool keys[128] = {};     // indexed by the SCAN_* codes
+  bool closing = false;    // the window is closing (stays so once set)
+};
+// Called at every window poll and input read with the virtual time in ms and
+// the number of the call since the script was set (from 0); fills what is
+// held at that moment into a fresh HeadlessInput. The script must not call
+// HeadlessSetInput.
+using HeadlessInputScript = std::function<void(uint32_t now_ms, int64_t poll, HeadlessInput& in)>;
+void HeadlessSetInput(HeadlessInputScript script);  // an empty function: nothing held
+
+// ---- chance -----------------------------------------------------------------
+void HeadlessSeedRandom(uint32_t seed);
+
+// ---- sound log --------------------------------------------------------------
+// No audio is opened. LoadSoundFile gives a handle for any file that starts
+// like a WAV, Ogg or MP3 file. Plays and stops of valid handles are logged
+// (invalid handles do nothing and are not); every StartMusicFile is logged
+// with the name given, StopMusicFile with the music file it stops ("" if none).
+struct SoundEvent {
+  enum Kind { kPlay, kStop, kMusicStart, kMusicStop } kind;
+  int handle;          // sound handle, or -1 for music files
+  int play_type;       // PLAY_BACKGROUND or PLAY_LOOP
+  std::string file;    // the file the handle was loaded from, or the music file
+};
+const std::vector<SoundEvent>& HeadlessSoundLog();
+void HeadlessClearSoundLog();

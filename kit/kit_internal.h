@@ -1,0 +1,128 @@
+// State and helpers shared between the kit's own files. Not for game code.
+// Kept free of SDL headers so kit tests may include it too.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kit/headless.h"
+#include "kit/kit.h"
+
+union SDL_Event;
+
+namespace kit {
+
+constexpr int kScreenPixels = SCREEN_W * SCREEN_H;
+
+struct Rect {
+  int x1, y1, x2, y2;  // x1 <= x < x2, y1 <= y < y2
+};
+
+// ---- life cycle (system.cpp) ----------------------------------------------
+struct KitState {
+  bool headless = false;
+  bool started = false;
+  bool closing = false;  // the window is closing; stays so until ShutDownKit
+  bool focused = true;   // the window has the focus
+  bool minimised = false;
+  int presents = 0;      // PresentFrame + CopyBackToFront calls since StartKit
+};
+extern KitState g_kit;
+
+void HandleEvent(const SDL_Event& event);
+void PollEvents();  // handles every queued event, never blocks
+void SeedRandom(uint32_t seed);
+
+// ---- screens and drawing state (screen.cpp) -------------------------------
+struct DrawState {
+  uint16_t screens[2][kScreenPixels];  // [0] back, [1] front
+  int target = 0;                      // index into screens
+  Rect clip = {0, 0, SCREEN_W, SCREEN_H};
+  int blend_mode = BLEND_NONE;
+  int blend_amount = 255;
+  bool front_changed = false;  // the front was drawn on since it was last shown
+};
+extern DrawState g_draw;
+
+void ResetScreens();              // both black, target back, no clip, no blending
+int ScreenIndex(int target);      // 0 back, 1 front, -1 neither
+inline uint16_t* TargetPixels() { return g_draw.screens[g_draw.target]; }
+inline void NoteDrawn() {
+  if (g_draw.target == 1) g_draw.front_changed = true;
+}
+// The opacity of the next drawing, 0..255 (255 opaque, 0 draws nothing).
+int DrawOpacity();
+
+// src drawn over dst at opacity a/255, each RGB565 channel rounded.
+inline uint16_t Blend565(uint32_t src, uint32_t dst, uint32_t a) {
+  const uint32_t b = 255 - a;
+  auto mix = [](uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; };  // v / 255, rounded
+  const uint32_t r = mix((src >> 11) * a + (dst >> 11) * b);
+  const uint32_t g = mix(((src >> 5) & 63) * a + ((dst >> 5) & 63) * b);
+  const uint32_t bl = mix((src & 31) * a + (dst & 31) * b);
+  return static_cast<uint16_t>((r << 11) | (g << 5) | bl);
+}
+
+// ---- images (image.cpp) ----------------------------------------------------
+struct Picture {
+  std::shared_ptr<uint16_t[]> pixels;  // RGB565, row-major
+  int w = 0, h = 0;
+};
+// A picture or a tile: a w x h view into a picture's pixels.
+struct Image {
+  std::shared_ptr<uint16_t[]> sheet;
+  const uint16_t* first = nullptr;  // top-left pixel of the view
+  int stride = 0, w = 0, h = 0;
+};
+bool LoadPicture(const char* file, Picture& out);  // any format SDL_image knows, by content
+const Image* FindImage(ImageHandle handle);         // nullptr when not a live handle
+void ReleaseImages();
+
+// ---- blitters (blit.cpp) ---------------------------------------------------
+// Draws the w x h part of img at (sx, sy) with its top-left at (x, y) on the
+// target, clipped; mirror flips the part horizontally.
+void BlitPart(const Image& img, int x, int y, int sx, int sy, int w, int h, bool key,
+              bool mirror);
+
+// ---- text (text.cpp) -------------------------------------------------------
+void StartText();
+void StopText();
+// Decodes the CP932 letter at s: returns the bytes it takes (1 or 2), or 0 at
+// the end of the text (a lead byte cut off by the end counts as the end).
+// *codepoint is its Unicode value, 0 when CP932 has no such letter.
+int DecodeCp932(const char* s, uint32_t* codepoint);
+
+// ---- sound (sound.cpp) -----------------------------------------------------
+void StartSound();  // opens audio unless headless; silent when it cannot
+void StopSound();
+bool LooksLikeSound(const char* file);  // WAV, Ogg or MP3 by its first bytes
+
+// ---- input (input.cpp) -----------------------------------------------------
+void StartInput();
+void StopInput();
+void HandleInputEvent(const SDL_Event& event);  // controller hot-plug
+
+// ---- window (video.cpp) ----------------------------------------------------
+int OpenWindow();  // 0, or -1 with the reason in SDL_GetError
+void CloseWindow();
+void HandleWindowEvent(const SDL_Event& event);
+void ShowFrontIfChanged();  // re-shows the front when it was drawn on
+void SetCursorShown(bool shown);
+
+// ---- clocks (clock.cpp) ----------------------------------------------------
+void ResetVirtualClock();
+void AdvanceVirtualMs(double ms);
+void AdvanceToNextFlip();     // headless: the next 1/60 s tick, or the fixed flip time
+int64_t RealMicroseconds();   // monotonic
+void SleepToNextTick();       // real: until the next 1/60 s tick of the monotonic clock
+
+// ---- headless back end (headless.cpp) --------------------------------------
+// One window poll or input read: asks the script, notes closing and, when
+// step is set, advances the clock by the poll step. Returns what is held.
+const HeadlessInput& HeadlessPoll(bool step = true);
+void ResetHeadlessSettings();
+bool HeadlessSeedGiven(uint32_t* seed);
+void LogSound(SoundEvent::Kind kind, int handle, int play_type, const char* file);
+void ClearSoundLog();
+
+}  // namespace kit
