@@ -1,0 +1,12 @@
+// The message of the last fault found in a data or save file.
+#pragma once
+
+#include <cstring>
+
+extern char load_error[512];
+
+void SetLoadError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Says what is wrong with the game's data (stderr and a message box) and
+// ends the program with exit code 2.
+[[noreturn]] void StopWithLoadError();

@@ -1,0 +1,213 @@
+// Start-up, the title menu, the scene loop and the ways the program ends.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "core/assets.h"
+#include "core/menu.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+const uint16_t kCursorYellow = Rgb565(255, 255, 128);
+const uint16_t kWhite = Rgb565(255, 255, 255);
+
+// Holds button 1 during one window of virtual time.
+HeadlessInputScript PressButton1(uint32_t from_ms, uint32_t to_ms) {
+  return [from_ms, to_ms](uint32_t now, int64_t, HeadlessInput& in) {
+    if (now >= from_ms && now < to_ms) in.bits |= INPUT_BUTTON1;
+  };
+}
+
+class TitleTest : public GameTest {};
+
+TEST_F(TitleTest, WithoutASaveFileOnlyStartIsOfferedAndChosen) {
+  // The window closes while the menu waits: it takes the option under the cursor.
+  HeadlessSetInput([](uint32_t now, int64_t, HeadlessInput& in) { in.closing = now > 3000; });
+  EXPECT_EQ(WinMain(), 0);
+  EXPECT_GT(CountPixels(SCREEN_FRONT, 290, 335, 310, 355, kCursorYellow), 10) << "cursor on START";
+  EXPECT_EQ(CountPixels(SCREEN_FRONT, 290, 310, 310, 330, kCursorYellow), 0);
+  EXPECT_EQ(CountPixels(SCREEN_FRONT, 310, 310, 360, 330, kWhite), 0) << "LOAD is not drawn";
+  EXPECT_GT(CountPixels(SCREEN_FRONT, 310, 335, 370, 355, kWhite), 20) << "START is drawn";
+  EXPECT_TRUE(SoundLogged(SoundEvent::kPlay, "data801.dat")) << "a new game starts the field theme";
+}
+
+TEST_F(TitleTest, WithASaveFileTheCursorStartsOnLoad) {
+  std::string save = "0\n85\n34\n1\n1\n52\n0\n0\n0\n";
+  for (int m = 1; m < 4; m++) save += "0\n1\n0\n0\n0\n0\n";
+  for (int i = 0; i < 300; i++) save += "0\n";
+  scratch_.WriteFile("data/save.dat", save);
+  HeadlessSetInput([](uint32_t now, int64_t, HeadlessInput& in) { in.closing = now > 3000; });
+  EXPECT_EQ(WinMain(), 0);
+  EXPECT_GT(CountPixels(SCREEN_FRONT, 290, 310, 310, 330, kCursorYellow), 10) << "cursor on LOAD";
+  EXPECT_GT(CountPixels(SCREEN_FRONT, 310, 310, 360, 330, kWhite), 20) << "LOAD is drawn";
+  EXPECT_GT(CountPixels(SCREEN_FRONT, 310, 335, 370, 355, kWhite), 20) << "START is drawn";
+}
+
+TEST_F(TitleTest, TheTitleShowsItsPictureAndTheMenuFrame) {
+  HeadlessSetInput([](uint32_t now, int64_t, HeadlessInput& in) { in.closing = now > 3000; });
+  ASSERT_EQ(WinMain(), 0);
+  // The picture covers y 100 to 379; above it the screen stays black.
+  EXPECT_EQ(CountPixels(SCREEN_FRONT, 0, 0, 640, 100, 0), 640 * 100);
+  EXPECT_LT(CountPixels(SCREEN_FRONT, 0, 100, 640, 300, 0), 640 * 200 / 2);
+}
+
+TEST_F(TitleTest, StartBeginsTheSceneLoopWithTheFieldTheme) {
+  // START at 3 s, then Esc ends the scene loop a moment later.
+  uint32_t last_poll = 0;
+  HeadlessSetInput([&last_poll](uint32_t now, int64_t, HeadlessInput& in) {
+    if (now >= 3000 && now < 3100) in.bits |= INPUT_BUTTON1;
+    in.keys[SCAN_ESC] = now >= 4000;
+    last_poll = now;
+  });
+  EXPECT_EQ(WinMain(), 0);
+  EXPECT_TRUE(SoundLogged(SoundEvent::kPlay, "data801.dat"));
+  EXPECT_FALSE(SoundLogged(SoundEvent::kPlay, "data802.dat"));
+  EXPECT_TRUE(SoundLogged(SoundEvent::kPlay, "snd03.wav")) << "the menu's confirm sound";
+  EXPECT_GE(last_poll, 4000u) << "frames ran until Esc";
+}
+
+TEST_F(TitleTest, EscHeldWhenTheLoopStartsEndsBeforeTheFirstFrame) {
+  int presents_at_loop = -1;
+  HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
+    if (now >= 3000 && now < 3100) in.bits |= INPUT_BUTTON1;
+    in.keys[SCAN_ESC] = true;
+    // The theme starts right before the loop: note how many pictures were shown then.
+    if (presents_at_loop < 0 && SoundLogged(SoundEvent::kPlay, "data801.dat")) {
+      presents_at_loop = HeadlessPresentCount();
+    }
+  });
+  EXPECT_EQ(WinMain(), 0);
+  ASSERT_GE(presents_at_loop, 0);
+  EXPECT_EQ(HeadlessPresentCount(), presents_at_loop) << "no frame of the scene was shown";
+}
+
+TEST(FieldMusic, FollowsWhoIsInTheParty) {
+  const struct {
+    int hero, heroine, index;
+  } cases[] = {{1, 1, MUSIC_FIELD}, {1, 0, MUSIC_FIELD}, {0, 1, MUSIC_FIELD_ALT}, {0, 0, MUSIC_FIELD}};
+  for (const auto& c : cases) {
+    combatants[0].active = c.hero;
+    combatants[1].active = c.heroine;
+    EXPECT_EQ(FieldMusicIndex(), c.index) << c.hero << c.heroine;
+  }
+}
+
+TEST(ExitCodes, QuitGameEndsWithOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        KitUseHeadless(true);
+        StartKit();
+        QuitGame();
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+// Runs the game binary without any display: the kit cannot start.
+TEST(ExitCodes, NoDisplayEndsWithMinusOneAndSaysWhy) {
+  const std::string cmd = std::string("cd '") + SULVANETH_BUILD_DIR +
+                          "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "
+                          "./sulvaneth 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  std::array<char, 256> buf;
+  while (fgets(buf.data(), buf.size(), p) != nullptr) out += buf.data();
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255) << "-1 as a process exit status";
+  EXPECT_NE(out.find("sulvaneth"), std::string::npos) << out;
+}
+
+// ---- the menu itself ----------------------------------------------------------
+
+class MenuTest : public GameTest {
+ protected:
+  MenuTest() : GameTest(false) {}
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_EQ(StartKit(), 0);
+    sounds[3] = -1;
+  }
+  // Holds `bits` from 100 ms for `hold_ms`, then presses button 1 at 2 s.
+  int Run(const int (&on)[4], int bits, uint32_t hold_ms) {
+    HeadlessSetInput([=](uint32_t now, int64_t, HeadlessInput& in) {
+      if (now >= 100 && now < 100 + hold_ms) in.bits |= bits;
+      if (now >= 2000) in.bits |= INPUT_BUTTON1;
+    });
+    HeadlessSetClockMs(0);
+    return ChooseOption(100, 100, on[0], "A", on[1], "B", on[2], "C", on[3], "D");
+  }
+};
+
+TEST_F(MenuTest, StartsOnTheFirstEnabledOptionAndSkipsDisabledOnes) {
+  const struct {
+    int on[4];
+    int bits;
+    uint32_t hold_ms;
+    int result;
+  } cases[] = {
+      {{0, 1, 0, 0}, 0, 0, 1},                   // title without a save
+      {{0, 1, 0, 0}, INPUT_DOWN, 50, 1},         // nowhere else to go
+      {{0, 1, 0, 0}, INPUT_UP, 50, 1},
+      {{1, 1, 0, 0}, 0, 0, 0},                   // title with a save
+      {{1, 0, 1, 0}, INPUT_DOWN, 50, 2},         // 0 -> 2
+      {{1, 0, 1, 0}, INPUT_DOWN, 250, 0},        // 0 -> 2 -> wraps to 0
+      {{1, 0, 1, 0}, INPUT_UP, 50, 2},           // wraps from 0 to 2
+      {{1, 1, 1, 1}, INPUT_DOWN, 50, 1},         // one row at once ...
+      {{1, 1, 1, 1}, INPUT_DOWN, 250, 2},        // ... then one every 160 ms
+      {{1, 1, 1, 1}, INPUT_DOWN, 600, 0},        // 3 wraps to 0
+      {{1, 1, 1, 1}, INPUT_DOWN | INPUT_UP, 50, 0},  // down then up in one pass
+      {{0, 0, 0, 0}, INPUT_DOWN, 50, 3},         // nothing enabled: stays on 3
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.on[0] << c.on[1] << c.on[2] << c.on[3] << " bits "
+                                    << c.bits << " for " << c.hold_ms);
+    EXPECT_EQ(Run(c.on, c.bits, c.hold_ms), c.result);
+  }
+}
+
+TEST_F(MenuTest, AHeldButtonFromBeforeIsNotTakenAsAnAnswer) {
+  // Button 1 held from the start until 500 ms, down at 1 s, button 1 again at 2 s.
+  HeadlessSetInput([](uint32_t now, int64_t, HeadlessInput& in) {
+    if (now < 500 || now >= 2000) in.bits |= INPUT_BUTTON1;
+    if (now >= 1000 && now < 1050) in.bits |= INPUT_DOWN;
+  });
+  HeadlessSetClockMs(0);
+  EXPECT_EQ(ChooseOption(100, 100, 1, "A", 1, "B", 0, "", 0, ""), 1);
+  EXPECT_GE(timeGetTime(), 2000u);
+}
+
+TEST_F(MenuTest, DrawsTextsWhiteAndTheCursorYellowOnTheFrontScreen) {
+  HeadlessSetInput(PressButton1(500, 100000));
+  HeadlessSetClockMs(0);
+  EXPECT_EQ(ChooseOption(250, 210, 1, "YES", 1, "NO", 0, "", 0, ""), 0);
+  EXPECT_GT(CountPixels(SCREEN_FRONT, 250, 210, 268, 230, kCursorYellow), 10);
+  EXPECT_EQ(CountPixels(SCREEN_FRONT, 250, 235, 268, 255, kCursorYellow), 0);
+  EXPECT_GT(CountPixels(SCREEN_FRONT, 270, 210, 310, 230, kWhite), 10);
+  EXPECT_GT(CountPixels(SCREEN_FRONT, 270, 235, 310, 255, kWhite), 10);
+  EXPECT_EQ(CountPixels(SCREEN_BACK, 250, 210, 268, 230, kCursorYellow), 0)
+      << "the cursor never reaches the back screen";
+}
+
+TEST_F(MenuTest, AClosingWindowReturnsTheCursorAndStillConfirms) {
+  sounds[3] = LoadSoundFile(SULVANETH_BUILD_DIR "/data/snd03.wav");
+  HeadlessSetInput([](uint32_t, int64_t, HeadlessInput& in) {
+    in.closing = true;
+    in.bits = INPUT_DOWN;
+  });
+  EXPECT_EQ(ChooseOption(100, 100, 0, "", 1, "B", 1, "C", 0, ""), 2)
+      << "one pass runs: the held down moves the cursor once";
+  EXPECT_TRUE(SoundLogged(SoundEvent::kPlay, "snd03.wav"));
+}
+
+}  // namespace
