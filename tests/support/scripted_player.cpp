@@ -161,6 +161,11 @@ void ScriptedPlayer::Note(const std::string& line) {
   log_ += at + line + "\n";
 }
 
+void ScriptedPlayer::MarkActive(uint32_t now) {
+  quiet_since_ = now;
+  quiet_presents_ = HeadlessPresentCount();
+}
+
 void ScriptedPlayer::Poll(uint32_t now, HeadlessInput& in) {
   if (held_key_ >= 0) in.keys[held_key_] = true;
   if (closing_ || now > limit_ms_) {
@@ -178,7 +183,7 @@ void ScriptedPlayer::Poll(uint32_t now, HeadlessInput& in) {
 
   const int cursor = VisibleMenuCursor();
   if (cursor >= 0) {
-    quiet_since_ = now;
+    MarkActive(now);
     if (plans_.empty() || plans_.front().kind != Plan::kChoose) {
       Note("a menu came that no plan expects");
       closing_ = true;
@@ -199,7 +204,7 @@ void ScriptedPlayer::Poll(uint32_t now, HeadlessInput& in) {
     return;
   }
   if (MessageArrowVisible()) {
-    quiet_since_ = now;
+    MarkActive(now);
     tap_bits_ = INPUT_BUTTON1;
     press_until_ = now + 40;
     free_at_ = now + 140;
@@ -220,7 +225,7 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
       if (scene == SCENE_FIELD && map_id == plan.a && pos_x == plan.b && pos_y == plan.c) {
         Note("arrives");
         plans_.pop_front();
-        quiet_since_ = now;
+        MarkActive(now);
         return true;
       }
       if (scene != SCENE_FIELD) return false;
@@ -239,7 +244,7 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
     case Plan::kFace: {
       if (facing == plan.a && scene == SCENE_FIELD) {
         plans_.pop_front();
-        quiet_since_ = now;
+        MarkActive(now);
         return true;
       }
       const int bits[4] = {INPUT_UP, INPUT_RIGHT, INPUT_DOWN, INPUT_LEFT};
@@ -255,11 +260,13 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
       press_until_ = now + 40;
       free_at_ = now + 140;
       in.bits = tap_bits_;
-      quiet_since_ = now;
+      MarkActive(now);
       plans_.pop_front();
       return false;
     case Plan::kRead:
-      if (now - quiet_since_ < 600) return false;
+      // Done once the field has run on by itself for a while: typing and
+      // waiting messages show no new frames.
+      if (now - quiet_since_ < 600 || HeadlessPresentCount() - quiet_presents_ < 30) return false;
       plans_.pop_front();
       return true;
     case Plan::kHoldKey:

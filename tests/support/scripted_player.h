@@ -49,6 +49,7 @@ class ScriptedPlayer {
   bool RunPlan(uint32_t now, HeadlessInput& in);
   int NextStepDirection(const Plan& walk);
   void Note(const std::string& line);
+  void MarkActive(uint32_t now);
 
   std::deque<Plan> plans_;
   std::string log_;
@@ -57,7 +58,10 @@ class ScriptedPlayer {
   int tap_bits_ = 0;
   uint32_t press_until_ = 0;
   uint32_t free_at_ = 0;
-  uint32_t quiet_since_ = 0;  // when the field was last seen still
+  // When the player last acted or saw a message or menu, in time and in
+  // frames shown.
+  uint32_t quiet_since_ = 0;
+  int quiet_presents_ = 0;
   int held_key_ = -1;
   bool closing_ = false;
 };
