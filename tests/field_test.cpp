@@ -40,6 +40,25 @@ TEST(FieldView, CharacterFramesLieInTheirBlocks) {
 
 using IdleFrameTest = FieldTest;
 
+TEST_F(IdleFrameTest, BeyondTheMapsEdgeIsABlankCellThatBlocks) {
+  pos_x = 0;
+  pos_y = 255;
+  DrawField();
+  EXPECT_EQ(CountPixels(SCREEN_BACK, 0, 0, 224, 480, 0), 224 * 480) << "nothing left of the edge";
+  EXPECT_EQ(CountPixels(SCREEN_BACK, 224, 256, 480, 480, 0), 256 * 224) << "nothing below it";
+  const int bits[] = {INPUT_LEFT, INPUT_DOWN};
+  for (int b : bits) {
+    scene = SCENE_FIELD;
+    Hold(b);
+    RunFieldFrame();
+    EXPECT_EQ(scene, SCENE_FIELD) << b;
+  }
+  Hold(INPUT_BUTTON1);
+  RunFieldFrame();  // talking to nothing beyond the edge
+  EXPECT_EQ(TileAt(0, -1, 3), OFF_MAP_TILE);
+  EXPECT_EQ(CellAt(9, 3, 256).type, CELL_NONE);
+}
+
 TEST_F(IdleFrameTest, LeftBeatsDownBeatsRightBeatsUp) {
   const struct {
     int bits, facing;
@@ -115,6 +134,47 @@ TEST_F(IdleFrameTest, AHealingSpotFillsEveryMembersHitPointsButNotMagic) {
   for (int i = 0; i < PARTY_SIZE; i++) {
     EXPECT_EQ(combatants[i].hp, 50 + i) << "absent members too";
     EXPECT_EQ(combatants[i].mp, 2);
+  }
+}
+
+TEST_F(IdleFrameTest, IndoorsButton2OnlySaysSavingIsNotPossibleHere) {
+  map_id = INTERIOR_MAP;
+  bool menu_seen = false, arrow_seen = false;
+  HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
+    if (now < 10) in.bits = INPUT_BUTTON2;
+    if (now > 3000 && now < 3100) in.bits = INPUT_BUTTON1;
+    menu_seen |= CountPixels(SCREEN_FRONT, 250, 210, 268, 255, Rgb565(255, 255, 128)) > 0;
+    arrow_seen |= CountPixels(SCREEN_FRONT, 440, 450, 458, 468, Rgb565(255, 0, 0)) > 0;
+  });
+  HeadlessSetClockMs(0);
+  RunFieldFrame();
+  EXPECT_TRUE(arrow_seen) << "the message waits for a press";
+  EXPECT_FALSE(menu_seen) << "no save prompt indoors";
+  EXPECT_GE(timeGetTime(), 3000u);
+}
+
+TEST_F(IdleFrameTest, StatusPagesShowEachPresentMemberInTurn) {
+  combatants[2].active = 1;
+  combatants[2].attack = 23;
+  uint64_t portrait_seen[2] = {};
+  HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
+    const bool pressed = now < 10 || (now >= 2000 && now < 2100) || (now >= 4000 && now < 4100);
+    if (pressed) in.bits = INPUT_BUTTON4;
+    // What the first page shows at 1 s, the second at 3 s.
+    if (now >= 1000 && now < 2000 && portrait_seen[0] == 0) {
+      portrait_seen[0] = KitRegionHash(SCREEN_FRONT, 20, 360, 116, 456);
+    }
+    if (now >= 3000 && now < 4000 && portrait_seen[1] == 0) {
+      portrait_seen[1] = KitRegionHash(SCREEN_FRONT, 20, 360, 116, 456);
+    }
+  });
+  HeadlessSetClockMs(0);
+  RunFieldFrame();
+  EXPECT_GE(timeGetTime(), 4000u) << "one press and release a page";
+  for (int page = 0; page < 2; page++) {
+    ClearDrawTarget();
+    DrawImageAt(20, 360, enemy_images[3][2 * (page == 0 ? 0 : 2)], 0);
+    EXPECT_EQ(KitRegionHash(SCREEN_BACK, 20, 360, 116, 456), portrait_seen[page]) << page;
   }
 }
 

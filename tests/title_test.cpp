@@ -211,3 +211,37 @@ TEST_F(MenuTest, AClosingWindowReturnsTheCursorAndStillConfirms) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged data file stops the game before the title with a message that
+// names it.
+TEST_F(TitleTest, AMissingDataFileStopsTheGameNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  ASSERT_EQ(std::remove("data/map03.dat"), 0);
+  EXPECT_EXIT(WinMain(), ::testing::ExitedWithCode(2), "map03.dat: cannot be opened");
+}
+
+// A damaged save is not loaded: the title says why, and Z begins a new game.
+TEST_F(TitleTest, ADamagedSaveIsRefusedAndANewGameBegins) {
+  scratch_.WriteFile("data/save.dat", "0\n85\n34\n1\n77\n");  // level 77, and cut short
+  bool notice_shown = false;
+  HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
+    if (now >= 3000 && now < 3100) in.bits |= INPUT_BUTTON1;  // LOAD
+    if (now >= 4000 && now < 4010) {
+      notice_shown |= CountPixels(SCREEN_FRONT, 20, 390, 480, 410, Rgb565(255, 128, 128)) > 50;
+    }
+    if (now >= 5000 && now < 5100) in.bits |= INPUT_BUTTON1;  // on to a new game
+    in.keys[SCAN_ESC] = now >= 7000;
+  });
+  EXPECT_EQ(WinMain(), 0);
+  EXPECT_TRUE(notice_shown);
+  EXPECT_EQ(combatants[0].level, 1) << "a new game";
+  std::FILE* f = std::fopen("data/save.dat", "r");
+  ASSERT_NE(f, nullptr);
+  char buf[64] = {};
+  EXPECT_EQ(std::fread(buf, 1, sizeof buf - 1, f), 13u) << "the file is left as it was";
+  std::fclose(f);
+}
+
+}  // namespace
