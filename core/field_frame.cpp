@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "core/assets.h"
+#include "core/buttons.h"
 #include "core/field_view.h"
 #include "core/menu.h"
 #include "core/message_window.h"
@@ -66,8 +67,6 @@ void TalkAhead() {
   }
 }
 
-bool WindowOpen() { return PumpWindowMessages() == 0; }
-
 void ShowStatusPages() {
   char row[128];
   for (int32_t i = 0; i < PARTY_SIZE; i++) {
@@ -84,9 +83,7 @@ void ShowStatusPages() {
     std::snprintf(row, sizeof row, Sjis("　　　　　次のレベルまであと%4dＥＸＰ"), m.exp_to_next);
     ShowMessage(row, MSG_INSTANT, 3, White());
     CopyBackToFront();
-    while (WindowOpen() && Held(INPUT_BUTTON4)) WaitMilliseconds(10);
-    while (WindowOpen() && !Held(INPUT_BUTTON4)) WaitMilliseconds(10);
-    while (WindowOpen() && Held(INPUT_BUTTON4)) WaitMilliseconds(10);
+    WaitForPress(INPUT_BUTTON4);
   }
   DrawField();
 }

@@ -1,21 +1,13 @@
 #include "core/menu.h"
 
 #include "core/assets.h"
+#include "core/buttons.h"
 #include "core/field_view.h"
 #include "core/message_window.h"
 #include "core/party_panel.h"
 #include "core/sjis.h"
 #include "core/state.h"
 #include "kit/kit.h"
-
-// Button 1 counts as held only while the window is open.
-static bool Button1Held() {
-  return PumpWindowMessages() == 0 && (ReadInputBits(INPUT_KEYS_AND_PAD1) & INPUT_BUTTON1) != 0;
-}
-
-static void WaitForButton1Up() {
-  while (Button1Held()) WaitMilliseconds(10);
-}
 
 int32_t ChooseOption(int32_t x, int32_t y, int32_t on0, const char* text0, int32_t on1,
                      const char* text1, int32_t on2, const char* text2, int32_t on3,
@@ -32,13 +24,13 @@ int32_t ChooseOption(int32_t x, int32_t y, int32_t on0, const char* text0, int32
     }
   }
 
-  WaitForButton1Up();
+  WaitWhileHeld(INPUT_BUTTON1);
   for (int32_t k = 0; k < 4; k++) {
     if (on[k] != 0) DrawTextAt(x + 20, y + 25 * k, text[k], PackColor(255, 255, 255), 0);
   }
   CopyBackToFront();
   SetDrawTarget(SCREEN_FRONT);
-  WaitForButton1Up();
+  WaitWhileHeld(INPUT_BUTTON1);
 
   const char* diamond = Sjis("◆");
   bool moved = false;

@@ -3,18 +3,11 @@
 #include <cstring>
 
 #include "core/assets.h"
+#include "core/buttons.h"
 #include "core/field_view.h"
 #include "core/party_panel.h"
 #include "core/sjis.h"
 #include "core/state.h"
-
-static bool Button1Held() {
-  return PumpWindowMessages() == 0 && (ReadInputBits(INPUT_KEYS_AND_PAD1) & INPUT_BUTTON1) != 0;
-}
-
-static void WaitWhileButton1Held() {
-  while (Button1Held()) WaitMilliseconds(10);
-}
 
 void ShowMessage(const char* text, int32_t mode, int32_t line, PackedColor colour) {
   ResizeTextFont(FONT_SIZE_TEXT);
@@ -25,7 +18,7 @@ void ShowMessage(const char* text, int32_t mode, int32_t line, PackedColor colou
   DrawStatusPanel();
   if (mode >= 0) {
     CopyBackToFront();
-    WaitWhileButton1Held();
+    WaitWhileHeld(INPUT_BUTTON1);
     SetDrawTarget(SCREEN_FRONT);
   }
 
@@ -35,19 +28,19 @@ void ShowMessage(const char* text, int32_t mode, int32_t line, PackedColor colou
     const int32_t x = static_cast<int32_t>(i % MESSAGE_ROW_BYTES) * 10 + 20;
     const int32_t y = (line + static_cast<int32_t>(i / MESSAGE_ROW_BYTES)) * 25 + 360;
     DrawTextAt(x, y, piece, colour, 0);
-    const int delay = Button1Held() ? 30 : 60;
+    const int delay = ButtonHeld(INPUT_BUTTON1) ? 30 : 60;
     if (mode >= 0) WaitMilliseconds(delay);
   }
 
   if (mode == MSG_WAIT_KEY || mode == MSG_KEEP_VIEW) {
     const char* arrow = Sjis("▼");
     int v = 0;
-    while (PumpWindowMessages() == 0 && !Button1Held()) {
+    while (PumpWindowMessages() == 0 && !ButtonHeld(INPUT_BUTTON1)) {
       DrawTextAt(440, 450, arrow, PackColor(255, v, v), 0);
       WaitMilliseconds(50);
       v = 255 - v;
     }
   }
-  WaitWhileButton1Held();
+  WaitWhileHeld(INPUT_BUTTON1);
   SetDrawTarget(SCREEN_BACK);
 }

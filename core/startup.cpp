@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/assets.h"
+#include "core/buttons.h"
 #include "core/data_files.h"
 #include "core/frame_pacing.h"
 #include "core/load_error.h"
@@ -45,12 +46,7 @@ static void ShowDamagedSaveNotice() {
   ResizeTextFont(FONT_SIZE_TEXT);
   DrawTextAt(20, 446, Sjis("Ｚで新しく始めます。"), PackColor(255, 255, 255), 0);
   CopyBackToFront();
-  auto button1 = [] {
-    return PumpWindowMessages() == 0 && (ReadInputBits(INPUT_KEYS_AND_PAD1) & INPUT_BUTTON1) != 0;
-  };
-  while (button1()) WaitMilliseconds(10);
-  while (PumpWindowMessages() == 0 && !button1()) WaitMilliseconds(10);
-  while (button1()) WaitMilliseconds(10);
+  WaitForPress(INPUT_BUTTON1);
 }
 
 static void RunSceneLoop() {
