@@ -121,6 +121,26 @@ TEST_F(WorldDataTest, InnAndShopRoomsHaveTheirExitWarps) {
   }
 }
 
+// The first region has both kinds of warp the map events can make: stairs
+// that lead to each other and a pad with no way back.
+TEST_F(WorldDataTest, TheFirstRegionHasAWarpPairAndAOneWayPad) {
+  int pair_ends = 0, pads = 0;
+  for (int x = 0; x < MAP_SIZE; x++) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+      const CellEvent c = cell_events[0][x][y];
+      if (c.type != CELL_WARP) continue;
+      const int t = tile_map[0][x][y];
+      if ((t == 686 || t == 687) && cell_events[c.a][c.b][c.c].type == CELL_WARP) {
+        const CellEvent back = cell_events[c.a][c.b][c.c];
+        pair_ends += back.a == 0 && back.b == x && back.c == y;
+      }
+      pads += t == 505;
+    }
+  }
+  EXPECT_GE(pair_ends, 2);
+  EXPECT_GE(pads, 1);
+}
+
 TEST_F(WorldDataTest, EveryWarpLandsOnAWalkableCellAwayFromTheEdges) {
   int warps = 0;
   for (int m = 0; m < MAP_FILE_COUNT; m++) {
