@@ -143,9 +143,10 @@ int StartKit() {
     return -1;
   }
   if (!TakeInstanceLock()) {
+    // Like the original kit: a second copy ends itself quietly, code 0.
     std::fprintf(stderr, "sulvaneth: another copy is already running\n");
     SDL_Quit();
-    return -1;
+    std::exit(0);
   }
   if (OpenWindow() != 0) {
     Fail("cannot open the window");
