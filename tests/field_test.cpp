@@ -197,6 +197,8 @@ TEST_F(StepFrameTest, AStepTakesElevenFramesAt60HzAndTwelveAt16Ms) {
 }
 
 TEST_F(StepFrameTest, CountedStepsBringABattleAndANewCountdown) {
+  // Esc held makes the battle return at its first gauge pass.
+  HeadlessSetInput([](uint32_t, int64_t, HeadlessInput& in) { in.keys[SCAN_ESC] = true; });
   encounter_steps = 0;
   facing = DIR_DOWN;
   step_offset = 0.0;

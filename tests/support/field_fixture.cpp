@@ -34,6 +34,7 @@ void FieldTest::SetUp() {
   scene = SCENE_FIELD;
   vsync_ok = 1;
   frame_seconds = 1.0 / 60;
+  avg_frame_seconds = 1.0 / 60;
   encounter_steps = 50;
 }
 
