@@ -1,6 +1,8 @@
 // The names of the sixty enemy kinds, as battle messages show them. The
 // kinds and their stats are in content/world/enemies.txt; 51..54 are the
-// rival at each of his four fights, 59 the sorceress unbound.
+// rival at each of his four fights, 59 the sorceress unbound. A name has at
+// most seven full-width letters, so that "%sに１２３ポイントのダメージ！"
+// fits one row of the message window.
 #include "core/content_texts.h"
 
 const char* const kEnemyNameSources[60] = {
@@ -38,7 +40,7 @@ const char* const kEnemyNameSources[60] = {
     "近衛兵",            // 31 royal_guard
     "槍兵",              // 32 halberdier
     "仮面の踊り子",      // 33 masked_dancer
-    "アイアンゴーレム",  // 34 iron_golem
+    "鉄のゴーレム",      // 34 iron_golem
     "城の衛兵",          // 35 castle_guard
     "戦闘魔導士",        // 36 battle_mage
     "疫病ネズミ",        // 37 plague_rat
@@ -48,10 +50,10 @@ const char* const kEnemyNameSources[60] = {
     "サラマンダー",      // 41 salamander
     "闇の司祭",          // 42 dark_priest
     "ガーゴイル",        // 43 gargoyle
-    "リビングアーマー",  // 44 living_armour
+    "動く鎧",            // 44 living_armour
     "アルトの影",        // 45 shadow_hero
     "セリアの影",        // 46 shadow_heroine
-    "ミラの影",          // 47 shadow_thief
+    "クロトの影",        // 47 shadow_thief
     "ロドリクの影",      // 48 shadow_mage
     "帝国僧兵",          // 49 imperial_cleric
     "眠れる衛兵",        // 50 sleeping_guard

@@ -1,8 +1,11 @@
 #include "tests/support/scripted_player.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "battle/battle_state.h"
+#include "battle/battle_view.h"
 #include "core/field_view.h"
 #include "core/state.h"
 #include "kit/kit.h"
@@ -26,6 +29,15 @@ struct MenuPlace {
   int x, y;
 };
 constexpr MenuPlace kMenus[] = {{290, 310}, {250, 210}, {20, 385}, {120, 363}};
+constexpr MenuPlace kBattleMenu = {120, 363};
+
+int CursorOf(const MenuPlace& m) {
+  const uint16_t yellow = Rgb(255, 255, 128);
+  for (int k = 0; k < 4; k++) {
+    if (Count(m.x, m.y + 25 * k, m.x + 18, m.y + 25 * k + 20, yellow) > 10) return k;
+  }
+  return -1;
+}
 
 // ---- the way through the world ------------------------------------------------
 
@@ -64,6 +76,7 @@ int Index(const Place& p) { return (p.map * MAP_SIZE + p.x) * MAP_SIZE + p.y; }
 // Breadth-first over every map; returns the first direction toward the
 // target, or -1 when it cannot be reached. Step-event cells are avoided
 // unless they are the target: their scenes may take the party anywhere.
+// A target on map -1 is any cell off the interiors map.
 int FirstStep(Place from, Place to) {
   static std::vector<int> first(MAP_FILE_COUNT * MAP_SIZE * MAP_SIZE);
   std::fill(first.begin(), first.end(), -2);
@@ -88,6 +101,7 @@ int FirstStep(Place from, Place to) {
       }
       const int dir = head == 0 ? d : first[Index(p)];
       if (landed.map == to.map && landed.x == to.x && landed.y == to.y) return dir;
+      if (to.map < 0 && landed.map != INTERIOR_MAP) return dir;
       if (first[Index(landed)] != -2) continue;
       first[Index(landed)] = dir;
       queue.push_back(landed);
@@ -99,17 +113,32 @@ int FirstStep(Place from, Place to) {
 }  // namespace
 
 int VisibleMenuCursor() {
-  const uint16_t yellow = Rgb(255, 255, 128);
   for (const MenuPlace& m : kMenus) {
-    for (int k = 0; k < 4; k++) {
-      if (Count(m.x, m.y + 25 * k, m.x + 18, m.y + 25 * k + 20, yellow) > 10) return k;
-    }
+    const int k = CursorOf(m);
+    if (k >= 0) return k;
   }
   return -1;
 }
 
+bool BattleViewVisible() {
+  for (int y = 0; y < 110; y += 5) {
+    for (int x = 0; x < 480; x += 5) {
+      if (KitPixel(SCREEN_FRONT, x, y) != 0) return false;
+    }
+  }
+  for (int y = 0; y < 480; y += 4) {
+    if (KitPixel(SCREEN_FRONT, 560, y) != 0) return true;  // the party panel
+  }
+  return false;
+}
+
+bool SightVisible() { return Count(225, 120, 255, 150, Rgb(255, 70, 60)) > 20; }
+
 bool MessageArrowVisible() {
-  return Count(440, 450, 458, 468, Rgb(255, 0, 0)) + Count(440, 450, 458, 468, Rgb(255, 255, 255)) > 10;
+  // The "▼" blinks red and white in the corner of the message window, whose
+  // light border must show too (a field's flowers are white as well).
+  const bool window = Count(20, 351, 460, 352, Rgb(176, 194, 240)) > 300;
+  return window && Count(440, 450, 458, 468, Rgb(255, 0, 0)) + Count(440, 450, 458, 468, Rgb(255, 255, 255)) > 10;
 }
 
 void ScriptedPlayer::Add(Plan::Kind kind, int a, int b, int c) {
@@ -154,6 +183,110 @@ ScriptedPlayer& ScriptedPlayer::Then(std::function<void()> check) {
   plans_.back().check = std::move(check);
   return *this;
 }
+ScriptedPlayer& ScriptedPlayer::Command(int option) {
+  Add(Plan::kCommand, option);
+  return *this;
+}
+ScriptedPlayer& ScriptedPlayer::RoamUntilVictories(int victories) {
+  Add(Plan::kRoam, victories, -1);
+  return *this;
+}
+ScriptedPlayer& ScriptedPlayer::LeaveTown() {
+  Add(Plan::kLeaveTown);
+  return *this;
+}
+
+void ScriptedPlayer::Tap(uint32_t now, int bits, uint32_t hold_ms, uint32_t free_ms, HeadlessInput& in) {
+  tap_bits_ = bits;
+  press_until_ = now + hold_ms;
+  free_at_ = now + free_ms;
+  in.bits = bits;
+}
+
+// A battle ends when the player hears it end: the victory fanfare (the one
+// sound only a won battle plays), or the battle theme stopping.
+void ScriptedPlayer::HearBattleEnds() {
+  const std::vector<SoundEvent>& log = HeadlessSoundLog();
+  if (log.size() < heard_) heard_ = 0;  // the kit started again
+  for (; heard_ < log.size(); heard_++) {
+    const SoundEvent& e = log[heard_];
+    const auto named = [&e](const char* file) {
+      const std::string f(file);
+      return e.file.size() >= f.size() && e.file.compare(e.file.size() - f.size(), f.size(), f) == 0;
+    };
+    if (e.kind == SoundEvent::kPlay && named("snd14.wav")) {
+      victories_++;
+      Note("hears the victory fanfare (" + std::to_string(victories_) + ")");
+      EndBattle();
+    } else if ((e.kind == SoundEvent::kStop && named("data800.dat")) || e.kind == SoundEvent::kMusicStop) {
+      EndBattle();
+    }
+  }
+}
+
+void ScriptedPlayer::EndBattle() {
+  if (in_battle_) Note("the battle is over");
+  in_battle_ = false;
+  rearm_ = true;
+}
+
+// A battle begins when its view shows with enemies standing, and lasts
+// through its animations until it is heard to end or no enemy stands. After
+// one, the view must have gone before another can begin.
+bool ScriptedPlayer::WatchBattle() {
+  const bool view = BattleViewVisible();
+  if (!view) rearm_ = false;
+  if (in_battle_ && !AnyEnemyStanding()) EndBattle();
+  if (!in_battle_ && !rearm_ && view && AnyEnemyStanding()) {
+    in_battle_ = true;
+    battles_seen_++;
+    Note("a battle begins");
+    if (on_battle_begins_) on_battle_begins_();
+  }
+  return in_battle_;
+}
+
+// Attack, but guard a badly hurt member while someone else can still act.
+int ScriptedPlayer::ChooseCommand() const {
+  const Combatant& m = combatants[battle.acting_slot];
+  if (m.hp * 4 <= m.max_hp && battle.able_others > 0) return 3;
+  return 0;
+}
+
+void ScriptedPlayer::Fight(uint32_t now, HeadlessInput& in) {
+  const int cursor = CursorOf(kBattleMenu);
+  if (cursor >= 0) {
+    MarkActive(now);
+    int want = ChooseCommand();
+    const bool planned = !plans_.empty() && plans_.front().kind == Plan::kCommand;
+    if (planned) want = plans_.front().a;
+    if (cursor == want) {
+      Note("commands " + std::to_string(want));
+      if (planned) plans_.pop_front();
+      Tap(now, INPUT_BUTTON1, 40, 240, in);
+    } else {
+      Tap(now, cursor < want ? INPUT_DOWN : INPUT_UP, 40, 240, in);
+    }
+    return;
+  }
+  if (SightVisible()) {
+    // Turn toward the nearest standing enemy and strike once it is well inside the sight.
+    const int v = static_cast<int>(battle.view);
+    int best = 1000;
+    for (int s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) {
+      if (!IsStanding(combatants[s])) continue;
+      const int d = RingOffset(combatants[s].battle_position, v);
+      if (std::abs(d) < std::abs(best)) best = d;
+    }
+    if (best == 1000 || std::abs(best) <= 8) {
+      Tap(now, INPUT_BUTTON1, 40, 100, in);
+    } else {
+      in.bits = best > 0 ? INPUT_RIGHT : INPUT_LEFT;
+    }
+    return;
+  }
+  if (MessageArrowVisible()) Tap(now, INPUT_BUTTON1, 40, 140, in);
+}
 
 void ScriptedPlayer::Note(const std::string& line) {
   char at[64];
@@ -181,26 +314,29 @@ void ScriptedPlayer::Poll(uint32_t now, HeadlessInput& in) {
   }
   if (now < free_at_) return;
 
+  HearBattleEnds();
+  if (WatchBattle()) {
+    Fight(now, in);
+    return;
+  }
   const int cursor = VisibleMenuCursor();
   if (cursor >= 0) {
     MarkActive(now);
-    if (plans_.empty() || plans_.front().kind != Plan::kChoose) {
+    const bool planned = !plans_.empty() && plans_.front().kind == Plan::kChoose;
+    if (!planned && unplanned_option_ < 0) {
       Note("a menu came that no plan expects");
       closing_ = true;
       in.closing = true;
       return;
     }
-    const int want = plans_.front().a;
+    const int want = planned ? plans_.front().a : unplanned_option_;
     if (cursor == want) {
       Note("chooses option " + std::to_string(want));
-      tap_bits_ = INPUT_BUTTON1;
-      plans_.pop_front();
+      if (planned) plans_.pop_front();
+      Tap(now, INPUT_BUTTON1, 40, 240, in);
     } else {
-      tap_bits_ = cursor < want ? INPUT_DOWN : INPUT_UP;
+      Tap(now, cursor < want ? INPUT_DOWN : INPUT_UP, 40, 240, in);
     }
-    press_until_ = now + 40;
-    free_at_ = now + 240;
-    in.bits = tap_bits_;
     return;
   }
   if (MessageArrowVisible()) {
@@ -278,6 +414,59 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
       plan.check();
       plans_.pop_front();
       return true;
+    case Plan::kCommand:
+      return false;  // waits for its battle
+    case Plan::kLeaveTown: {
+      if (scene != SCENE_FIELD) return false;
+      if (map_id != INTERIOR_MAP && in_town == 0) {
+        Note("stands outside the towns");
+        plans_.pop_front();
+        MarkActive(now);
+        return true;
+      }
+      // Back through the door, or onto the cell where the town was entered.
+      const Place to = map_id == INTERIOR_MAP ? Place{-1, 0, 0} : Place{map_id, town_entry_x, town_entry_y};
+      // A scene may hold the party on a stage with no way out: wait it out.
+      const int d = FirstStep({map_id, pos_x, pos_y}, to);
+      const int bits[4] = {INPUT_UP, INPUT_RIGHT, INPUT_DOWN, INPUT_LEFT};
+      if (d >= 0) in.bits = bits[d];
+      return false;
+    }
+    case Plan::kRoam:
+      if (plan.b < 0) plan.b = victories_ + plan.a;
+      if (victories_ >= plan.b) {
+        Note("has won " + std::to_string(victories_) + " battles");
+        plans_.pop_front();
+        MarkActive(now);
+        return true;
+      }
+      return Roam(plan, in);
   }
+  return false;
+}
+
+// To and fro between the cell it stands on and a plain neighbour; when
+// something moves the party elsewhere, it starts again from there.
+bool ScriptedPlayer::Roam(Plan&, HeadlessInput& in) {
+  if (scene != SCENE_FIELD) return false;
+  const int bits[4] = {INPUT_UP, INPUT_RIGHT, INPUT_DOWN, INPUT_LEFT};
+  const bool at_home = map_id == roam_map_ && pos_x == roam_x_ && pos_y == roam_y_;
+  const bool at_away = map_id == roam_map_ && pos_x == roam_x_ + dir_dx[roam_dir_] && pos_y == roam_y_ + dir_dy[roam_dir_];
+  if (!at_home && !at_away) {
+    roam_map_ = -1;
+    for (int d = 0; d < 4; d++) {
+      const int x = pos_x + dir_dx[d], y = pos_y + dir_dy[d];
+      if (Enterable(map_id, x, y) && CellAt(map_id, x, y).type == CELL_NONE) {
+        roam_map_ = map_id;
+        roam_x_ = pos_x;
+        roam_y_ = pos_y;
+        roam_dir_ = d;
+        break;
+      }
+    }
+    if (roam_map_ >= 0) in.bits = bits[roam_dir_];
+    return false;
+  }
+  in.bits = at_home ? bits[roam_dir_] : bits[(roam_dir_ + 2) % 4];
   return false;
 }

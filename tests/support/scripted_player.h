@@ -1,7 +1,9 @@
 // A scripted player for whole-game tests. It drives the real game on the
 // headless kit through input only: it watches the visible screen as a person
-// would (a menu's cursor, the "▼" of a waiting message) and reads where the
-// party stands, then holds the keys a person would hold. Plans run in order.
+// would (a menu's cursor, the "▼" of a waiting message, the battle view and
+// its sight), hears the victory fanfare, and reads where the party stands and
+// how the battle stands, then holds the keys a person would hold. Plans run
+// in order; battles are fought whenever they come, between plans.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +33,22 @@ class ScriptedPlayer {
   ScriptedPlayer& HoldKey(int key);
   // Runs a check of the game state when this plan is reached.
   ScriptedPlayer& Then(std::function<void()> check);
+  // Answers the next battle command menu with this entry (0 attack, 1 magic,
+  // 2 special move, 3 guard or flee) instead of choosing by itself.
+  ScriptedPlayer& Command(int option);
+  // Walks out of the town or building it stands in (nothing when outside).
+  ScriptedPlayer& LeaveTown();
+  // Walks to and fro by the cell where it stands until it has won this many
+  // more battles (the victory fanfare heard).
+  ScriptedPlayer& RoamUntilVictories(int victories);
 
+  // Menus that no plan expects are answered with this option instead of
+  // ending the game (for story scenes a test does not script).
+  void AnswerUnplannedMenusWith(int option) { unplanned_option_ = option; }
+  // Called when the player sees a battle begin, before its first move.
+  void OnBattleBegins(std::function<void()> note) { on_battle_begins_ = std::move(note); }
+  int Victories() const { return victories_; }
+  int BattlesSeen() const { return battles_seen_; }
   bool Done() const { return plans_.empty(); }
   // What the player did, for a failing test's message.
   const std::string& Log() const { return log_; }
@@ -40,16 +57,22 @@ class ScriptedPlayer {
 
  private:
   struct Plan {
-    enum Kind { kChoose, kWalk, kFace, kPress, kRead, kHoldKey, kThen } kind = kRead;
+    enum Kind { kChoose, kWalk, kFace, kPress, kRead, kHoldKey, kThen, kCommand, kLeaveTown, kRoam } kind = kRead;
     int a = 0, b = 0, c = 0;
     std::function<void()> check;
   };
   void Add(Plan::Kind kind, int a = 0, int b = 0, int c = 0);
   void Poll(uint32_t now, HeadlessInput& in);
   bool RunPlan(uint32_t now, HeadlessInput& in);
-  int NextStepDirection(const Plan& walk);
   void Note(const std::string& line);
   void MarkActive(uint32_t now);
+  void Tap(uint32_t now, int bits, uint32_t hold_ms, uint32_t free_ms, HeadlessInput& in);
+  void HearBattleEnds();
+  void EndBattle();
+  bool WatchBattle();
+  void Fight(uint32_t now, HeadlessInput& in);
+  int ChooseCommand() const;
+  bool Roam(Plan& plan, HeadlessInput& in);
 
   std::deque<Plan> plans_;
   std::string log_;
@@ -64,6 +87,17 @@ class ScriptedPlayer {
   int quiet_presents_ = 0;
   int held_key_ = -1;
   bool closing_ = false;
+  int unplanned_option_ = -1;
+  std::function<void()> on_battle_begins_;
+  // Battles: whether one is on, how many were seen and won, and how much of
+  // the sound log has been heard.
+  bool in_battle_ = false;
+  bool rearm_ = false;
+  int battles_seen_ = 0;
+  int victories_ = 0;
+  size_t heard_ = 0;
+  // Roaming: the two cells walked between.
+  int roam_map_ = -1, roam_x_ = 0, roam_y_ = 0, roam_dir_ = 0;
 };
 
 // What the visible screen shows, as a person sees it.
@@ -71,3 +105,8 @@ class ScriptedPlayer {
 int VisibleMenuCursor();
 // Whether a message waits under its "▼".
 bool MessageArrowVisible();
+// Whether the battle view is on the screen: a black backdrop over the left
+// view above the enemies, beside the party panel.
+bool BattleViewVisible();
+// Whether the aiming sight stands in the middle of the battle view.
+bool SightVisible();
