@@ -14,6 +14,7 @@
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/scripted_player.h"
 
 namespace {
 
@@ -27,16 +28,56 @@ HeadlessInputScript PressButton1(uint32_t from_ms, uint32_t to_ms) {
   };
 }
 
+// START plays the prologue: its lines are read by tapping button 1 at every
+// waiting message.
+struct PrologueReader {
+  uint32_t press_until = 0, free_at = 0;
+  void Poll(uint32_t now, HeadlessInput& in) {
+    if (now < press_until) {
+      in.bits |= INPUT_BUTTON1;
+      return;
+    }
+    if (now < free_at || !MessageArrowVisible()) return;
+    press_until = now + 80;
+    free_at = now + 250;
+    in.bits |= INPUT_BUTTON1;
+  }
+};
+
+// What the title menu shows, counted while it waits.
+struct MenuPixels {
+  int start_cursor = -1, load_cursor = -1, load_text = -1, start_text = -1, above_picture = -1, picture = -1;
+  void Count() {
+    start_cursor = CountPixels(SCREEN_FRONT, 290, 335, 310, 355, kCursorYellow);
+    load_cursor = CountPixels(SCREEN_FRONT, 290, 310, 310, 330, kCursorYellow);
+    load_text = CountPixels(SCREEN_FRONT, 310, 310, 360, 330, kWhite);
+    start_text = CountPixels(SCREEN_FRONT, 310, 335, 370, 355, kWhite);
+    above_picture = CountPixels(SCREEN_FRONT, 0, 0, 640, 100, 0);
+    picture = CountPixels(SCREEN_FRONT, 0, 100, 640, 300, 0);
+  }
+};
+
+// The window closes at 3 s while the menu waits; the menu is counted then.
+HeadlessInputScript CloseAtThreeSeconds(MenuPixels& seen) {
+  return [&seen](uint32_t now, int64_t, HeadlessInput& in) {
+    in.closing = now > 3000;
+    if (in.closing && seen.start_text < 0) seen.Count();
+  };
+}
+
 class TitleTest : public GameTest {};
 
 TEST_F(TitleTest, WithoutASaveFileOnlyStartIsOfferedAndChosen) {
-  // The window closes while the menu waits: it takes the option under the cursor.
-  HeadlessSetInput([](uint32_t now, int64_t, HeadlessInput& in) { in.closing = now > 3000; });
+  // The window closes while the menu waits: it takes the option under the
+  // cursor, and the prologue runs through to the new game.
+  MenuPixels seen;
+  HeadlessSetInput(CloseAtThreeSeconds(seen));
   EXPECT_EQ(WinMain(), 0);
-  EXPECT_GT(CountPixels(SCREEN_FRONT, 290, 335, 310, 355, kCursorYellow), 10) << "cursor on START";
-  EXPECT_EQ(CountPixels(SCREEN_FRONT, 290, 310, 310, 330, kCursorYellow), 0);
-  EXPECT_EQ(CountPixels(SCREEN_FRONT, 310, 310, 360, 330, kWhite), 0) << "LOAD is not drawn";
-  EXPECT_GT(CountPixels(SCREEN_FRONT, 310, 335, 370, 355, kWhite), 20) << "START is drawn";
+  EXPECT_GT(seen.start_cursor, 10) << "cursor on START";
+  EXPECT_EQ(seen.load_cursor, 0);
+  EXPECT_EQ(seen.load_text, 0) << "LOAD is not drawn";
+  EXPECT_GT(seen.start_text, 20) << "START is drawn";
+  EXPECT_EQ(map_id, 0) << "the prologue ends in the forest";
   EXPECT_TRUE(SoundLogged(SoundEvent::kPlay, "data801.dat")) << "a new game starts the field theme";
 }
 
@@ -45,26 +86,30 @@ TEST_F(TitleTest, WithASaveFileTheCursorStartsOnLoad) {
   for (int m = 1; m < 4; m++) save += "0\n1\n0\n0\n0\n0\n";
   for (int i = 0; i < 300; i++) save += "0\n";
   scratch_.WriteFile("data/save.dat", save);
-  HeadlessSetInput([](uint32_t now, int64_t, HeadlessInput& in) { in.closing = now > 3000; });
+  MenuPixels seen;
+  HeadlessSetInput(CloseAtThreeSeconds(seen));
   EXPECT_EQ(WinMain(), 0);
-  EXPECT_GT(CountPixels(SCREEN_FRONT, 290, 310, 310, 330, kCursorYellow), 10) << "cursor on LOAD";
-  EXPECT_GT(CountPixels(SCREEN_FRONT, 310, 310, 360, 330, kWhite), 20) << "LOAD is drawn";
-  EXPECT_GT(CountPixels(SCREEN_FRONT, 310, 335, 370, 355, kWhite), 20) << "START is drawn";
+  EXPECT_GT(seen.load_cursor, 10) << "cursor on LOAD";
+  EXPECT_GT(seen.load_text, 20) << "LOAD is drawn";
+  EXPECT_GT(seen.start_text, 20) << "START is drawn";
 }
 
 TEST_F(TitleTest, TheTitleShowsItsPictureAndTheMenuFrame) {
-  HeadlessSetInput([](uint32_t now, int64_t, HeadlessInput& in) { in.closing = now > 3000; });
+  MenuPixels seen;
+  HeadlessSetInput(CloseAtThreeSeconds(seen));
   ASSERT_EQ(WinMain(), 0);
   // The picture covers y 100 to 379; above it the screen stays black.
-  EXPECT_EQ(CountPixels(SCREEN_FRONT, 0, 0, 640, 100, 0), 640 * 100);
-  EXPECT_LT(CountPixels(SCREEN_FRONT, 0, 100, 640, 300, 0), 640 * 200 / 2);
+  EXPECT_EQ(seen.above_picture, 640 * 100);
+  EXPECT_LT(seen.picture, 640 * 200 / 2);
 }
 
 TEST_F(TitleTest, StartBeginsTheSceneLoopWithTheFieldTheme) {
   // START at 3 s, then Esc ends the scene loop a moment later.
   uint32_t last_poll = 0;
-  HeadlessSetInput([&last_poll](uint32_t now, int64_t, HeadlessInput& in) {
+  PrologueReader prologue;
+  HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
     if (now >= 3000 && now < 3100) in.bits |= INPUT_BUTTON1;
+    if (now >= 3100) prologue.Poll(now, in);
     in.keys[SCAN_ESC] = now >= 4000;
     last_poll = now;
   });
@@ -77,8 +122,10 @@ TEST_F(TitleTest, StartBeginsTheSceneLoopWithTheFieldTheme) {
 
 TEST_F(TitleTest, EscHeldWhenTheLoopStartsEndsBeforeTheFirstFrame) {
   int presents_at_loop = -1;
+  PrologueReader prologue;
   HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
     if (now >= 3000 && now < 3100) in.bits |= INPUT_BUTTON1;
+    if (now >= 3100) prologue.Poll(now, in);
     in.keys[SCAN_ESC] = true;
     // The theme starts right before the loop: note how many pictures were shown then.
     if (presents_at_loop < 0 && SoundLogged(SoundEvent::kPlay, "data801.dat")) {
@@ -226,12 +273,14 @@ TEST_F(TitleTest, AMissingDataFileStopsTheGameNamingIt) {
 TEST_F(TitleTest, ADamagedSaveIsRefusedAndANewGameBegins) {
   scratch_.WriteFile("data/save.dat", "0\n85\n34\n1\n77\n");  // level 77, and cut short
   bool notice_shown = false;
+  PrologueReader prologue;
   HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
     if (now >= 3000 && now < 3100) in.bits |= INPUT_BUTTON1;  // LOAD
     if (now >= 4000 && now < 4010) {
       notice_shown |= CountPixels(SCREEN_FRONT, 20, 390, 480, 410, Rgb565(255, 128, 128)) > 50;
     }
     if (now >= 5000 && now < 5100) in.bits |= INPUT_BUTTON1;  // on to a new game
+    if (now >= 5100) prologue.Poll(now, in);
     in.keys[SCAN_ESC] = now >= 7000;
   });
   EXPECT_EQ(WinMain(), 0);

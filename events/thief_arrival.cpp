@@ -1,0 +1,179 @@
+// The thief comes into the story: his ambush at the north pass, the elder
+// prince hearing of the pair, the thief joining, and the trap field.
+#include "core/assets.h"
+#include "core/party_panel.h"
+#include "events/scenes.h"
+#include "events/story_blocks.h"
+
+namespace {
+
+using S = Speaker;
+
+constexpr int32_t HEROINE = 1;
+constexpr int32_t THIEF = 2;
+constexpr int32_t SOUND_HIT = 6;
+
+}  // namespace
+
+// The north pass: the thief drops down the road and takes the heroine's
+// knife. The party ends one cell below its step cell.
+void ThiefAmbush() {
+  if (event_slots[STEP_SLOT_BASE + 0].done != 0) return;
+  const int32_t sx = pos_x, sy = pos_y;
+  Say({
+      {S::kThief, "おっと、そこのお二人さん！\nちょいと止まってもらおうか！"},
+      {S::kHero, "だれだ！？"},
+  });
+  Actor thief{THIEF, 0, -6};
+  Walk(thief, DIR_DOWN, 4);
+  Place(thief, DIR_DOWN);
+  Say({
+      {S::kThief, "へへっ。お嬢ちゃんの腰のナイフ、\nリンデールのじいさんの銀細工だろ？\nいい品だ。"},
+      {S::kHero, "なんだ、お前。盗賊か！"},
+      {S::kHeroine, "このナイフは渡さない！\n大切な旅のお守りなの！"},
+      {S::kThief, "悪いな。こっちにも\n金の要るわけがあってね。\n……いただくぜ！"},
+      {S::kHero, "させるか！"},
+      {S::kThief, "遅いっ！"},
+  });
+  Remove(thief);
+  Walk(thief, DIR_DOWN, 1);
+  Place(thief, DIR_DOWN);
+  PlayEffect(SOUND_HIT);
+  pos_y += 1;
+  PlaceActor(0, sx, sy - 2, HEROINE, DIR_DOWN);
+  Say({
+      {S::kHero, "ぐっ……！\nセリア！"},
+      {S::kThief, "おっと、動くなよ。\nお嬢ちゃんにけがはさせたくない。"},
+  });
+  PlayEffect(SOUND_HIT);
+  Say({
+      {S::kThief, "ほい、ナイフはいただいた。\nこいつは高く売れるぜ。"},
+      {S::kWhite, "（いつの間にか、セリアの腰から\nナイフが抜き取られていた。）"},
+      {S::kThief, "悪く思うなよ。\nあばよ、お二人さん！"},
+  });
+  RemoveActor(0, sx, sy - 1);
+  PlaceActor(0, sx, sy, THIEF, DIR_UP);
+  Say({
+      {S::kHeroine, "待って！　返して！"},
+      {S::kHero, "くそっ、なんて逃げ足だ……！\nセリア、けがはないか？"},
+  });
+  RemoveActor(0, sx, sy - 2);
+  RemoveActor(0, sx, sy - 1);
+  RemoveActor(0, sx, sy);
+  event_slots[STEP_SLOT_BASE + 0].done = 1;
+}
+
+// The old bridge: while the party is ferried south, the elder prince hears
+// of the pair. Replays at every step onto its cell.
+void PrinceHears() {
+  StopSoundHandle(music[MUSIC_FIELD]);
+  FadeField(FADE_OUT_BLACK);
+  pos_x = 160;
+  pos_y = 230;
+  combatants[MEMBER_HERO].active = 0;
+  combatants[MEMBER_HEROINE].active = 0;
+  Say({
+      {S::kWhite, "第一皇子ユリウス殿下に申し上げます。\nアルデア王国で、金色の髪の娘を\n見たという知らせが入りました。"},
+      {S::kPrince, "セリアか……！\n一人か？"},
+      {S::kWhite, "いえ。見慣れぬ服の少年が\n一人、付き従っているとのこと。"},
+      {S::kPrince, "少年……？\n母上の言っていた、\n門を通ってきた者か。"},
+      {S::kWhite, "北の鉱山で、あのゼクスどのが\nその少年に敗れたそうです。"},
+      {S::kPrince, "あのゼクスが……。\nただ者ではないな。"},
+      {S::kWhite, "二人は古い橋のあとから、\n舟で南へ渡ったもようです。"},
+      {S::kPrince, "南……。国境を越えて、\n帝国領へ入るつもりか。"},
+      {S::kWhite, "国境の砦に知らせて、\n捕らえさせましょうか。"},
+      {S::kPrince, "いや、セリアに手荒なまねはするな。\nあれは、わたしが自分の手で\n連れ戻す。"},
+      {S::kWhite, "はっ。では、少年のほうは？"},
+      {S::kPrince, "……好きにしろ。\nセリアのそばに、異界の者は要らぬ。"},
+      {S::kWhite, "かしこまりました。\nただちに、各地の部隊へ伝えます。"},
+  });
+  combatants[MEMBER_HERO].active = 1;
+  combatants[MEMBER_HEROINE].active = 1;
+  PlaySoundHandle(music[MUSIC_FIELD], PLAY_LOOP);
+  pos_x = 40;
+  pos_y = 130;
+  FadeField(FADE_IN_BLACK);
+  Say({
+      {S::kHeroine, "舟に乗せてもらえて、よかったね。\nここはもう、アルデアの南だよ。"},
+      {S::kHero, "ああ。あの盗賊も、たしか\nこっちのほうへ逃げていったよな。"},
+  });
+}
+
+// On the east road the thief comes back with the knife and joins. The party
+// ends three cells left of and one below its step cell, facing up.
+void ThiefJoins() {
+  facing = DIR_LEFT;
+  PlaceActor(0, pos_x - 1, pos_y, HEROINE, DIR_RIGHT);
+  Say({
+      {S::kHero, "セリア、さっきから元気ないな。\nナイフのこと、気にしてるのか？"},
+      {S::kHeroine, "……うん。あのナイフはね、\nリンデールのおじいさんが、\n旅のお守りにって、ゆずってくれたの。"},
+      {S::kHero, "そうだったのか……。\nあの盗賊、今度会ったら\nただじゃおかない。"},
+  });
+  Actor thief{THIEF, -1, -7};
+  Walk(thief, DIR_DOWN, 2);
+  Place(thief, DIR_DOWN);
+  Say(S::kThief, "おーい！\nそこのお二人さん！");
+  facing = DIR_UP;
+  PlayEffect(SOUND_HIT);
+  TurnActor(0, pos_x - 1, pos_y, DIR_UP);
+  Say({
+      {S::kThief, "そいつは返すぜ！\n受け取りな！"},
+      {S::kHero, "うわっ！　ナイフが足もとに……！\nお前、あのときの盗賊！"},
+      {S::kThief, "そう怖い顔すんなって。\nちょいと話があるんだ。"},
+  });
+  FadeField(FADE_OUT_BLACK);
+  TurnActor(0, pos_x - 1, pos_y, DIR_LEFT);
+  Remove(thief);
+  pos_x -= 3;
+  pos_y += 1;
+  facing = DIR_UP;
+  PlaceActor(0, pos_x, pos_y - 2, THIEF, DIR_DOWN);
+  FadeField(FADE_IN_BLACK);
+  Say({
+      {S::kThief, "おれはクロト。この先の小屋で\n親父さんと二人で暮らしてる。\nまあ、ケチな泥棒さ。"},
+      {S::kHero, "その泥棒が、何の用だ。"},
+      {S::kThief, "ブルックメアでそのナイフを\n売ろうとしたら、帝国の兵隊に\nしつこく聞かれたんだ。"},
+      {S::kHeroine, "帝国の兵隊に……？"},
+      {S::kHero, "何を聞かれたんだ。"},
+      {S::kHeroine, "……わたしのこと、だよね。"},
+      {S::kHero, "セリア……。"},
+      {S::kThief, "ああ。金色の髪の娘と、\n見慣れない服の小僧を見なかったか、\nってな。あんたら、何者だ？"},
+      {S::kHero, "……帝国に追われてる。\nそれだけだ。"},
+  });
+  FadeField(FADE_OUT_BLACK);
+  FadeField(FADE_IN_BLACK);
+  Say({
+      {S::kThief, "帝国に追われてる、か。\n……気に入った。"},
+      {S::kHero, "気に入った？"},
+      {S::kThief, "おれも帝国は大っきらいでね。\nあいつらが来てから、このあたりの\n村はめちゃくちゃだ。"},
+      {S::kHeroine, "……ごめんなさい。"},
+      {S::kThief, "なんであんたが謝るんだよ。\nとにかく、国境まで案内してやる。\n抜け道なら、おれにまかせな。"},
+      {S::kHero, "……わかった。\nよろしく頼む、クロト。"},
+  });
+  RemoveActor(0, pos_x + 2, pos_y - 1);
+  RemoveActor(0, pos_x, pos_y - 2);
+  JoinMember(MEMBER_THIEF, 4, 300);
+  DrawStatusPanel();
+  FinishEvent(STEP_SLOT_BASE + 2);
+}
+
+// The field of hidden traps on the east road.
+void TrapField() {
+  Say({
+      {S::kThief, "待った。\nここから先は、わなだらけの原っぱだ。"},
+      {S::kHero, "わな？\n見たところ、ただの草原だけど。"},
+      {S::kThief, "帝国のやつらが、魔法のわなを\nしかけていったのさ。\n盗賊の目はごまかせないけどな。"},
+      {S::kHero, "そいつは頼もしいな。"},
+      {S::kThief, "おれの歩いたところだけ踏みな。\n……って、おい、そこは！"},
+  });
+  Flash();
+  Say({
+      {S::kThief, "あっぶねえ！　光のわなだ。\n目くらましで済んでよかったぜ。"},
+      {S::kHero, "すまない、助かった……。"},
+      {S::kThief, "気をつけなって。本物の落とし穴なら、\n今ごろ真っ逆さまだ。"},
+      {S::kHeroine, "クロトって、\nわなにもくわしいんだね。"},
+      {S::kHero, "泥棒の知恵ってやつか。"},
+      {S::kThief, "へへっ、ほめ言葉として\n受け取っとくぜ。\nさあ、抜けるぞ。"},
+  });
+  FinishEvent(STEP_SLOT_BASE + 5);
+}
