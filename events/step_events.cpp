@@ -1,5 +1,7 @@
 #include "events/scenes.h"
 #include "events/story.h"
+#include "events/story2.h"
+#include "events/story3.h"
 #include "events/story_blocks.h"
 
 namespace {
@@ -14,8 +16,7 @@ void MineGate() {
 
 }  // namespace
 
-// The scene of the step cell whose id is `id`. Ids 3 and 9 are inert; ids
-// whose scenes come later in the story do nothing yet.
+// The scene of the step cell whose id is `id`. Ids 3 and 9 are inert.
 void RunStepEvent(int32_t id) {
   switch (id) {
     case 0: ThiefAmbush(); break;
@@ -28,6 +29,17 @@ void RunStepEvent(int32_t id) {
     case 8: ThiefHome(); break;
     case 10: RuinsVoice(); break;
     case 11: Capture(); break;
+    case 12: RunStepEvent12(); break;
+    case 13: RunStepEvent13(); break;
+    case 14: RunStepEvent14(); break;
+    case 15: RunStepEvent15(); break;
+    case 16: RunStepEvent16(); break;
+    case 17: RunStepEvent17(); break;
+    case 18: RunStepEvent18(); break;
+    case 19: RunStepEvent19(); break;
+    case 20: RunStepEvent20(); break;
+    case 21: RunStepEvent21(); break;
+    case 22: RunStepEvent22(); break;
     default: break;
   }
 }

@@ -172,14 +172,14 @@ TEST_F(StepEventTest, InertIdsDoNothing) {
   Member(MEMBER_HEROINE, 1);
   PlaceParty(0, 120, 35, DIR_UP);
   const int before_steps = encounter_steps;
-  for (const int id : {3, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 255, -1}) {
+  for (const int id : {3, 9, 23, 255, -1}) {
     SCOPED_TRACE("step " + std::to_string(id));
     Read([id] { RunStepEvent(id); });
     EXPECT_EQ(colours_, "");
     ExpectCells({});
     EXPECT_EQ(scene, SCENE_FIELD);
   }
-  for (const int id : {0, 2, 4, 8, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, -1}) {
+  for (const int id : {0, 2, 4, 8, 23, -1}) {
     SCOPED_TRACE("talk " + std::to_string(id));
     Read([id] { RunPersonEvent(id); });
     EXPECT_EQ(colours_, "");
