@@ -7,12 +7,19 @@
 #include "core/texts.h"
 
 int32_t NormalDamage(const Combatant& attacker, const Combatant& target) {
+  return BoostedDamage(attacker, target, 1.0, -1, -1);
+}
+
+int32_t BoostedDamage(const Combatant& attacker, const Combatant& target, double boost, int32_t fixed_kind,
+                      int32_t fixed) {
   const double wa = attacker.status[STATUS_WEAKENED] > 0 ? 0.9 : 1.0;
   const double wt = target.status[STATUS_WEAKENED] > 0 ? 0.9 : 1.0;
   const int32_t a = static_cast<int32_t>(attacker.attack * wa);
   const int32_t base = static_cast<int32_t>((GameRandom() / 32767.0 * 0.15 + 1.0) * a);
   int32_t d = base - static_cast<int32_t>(target.defence * wt);
   if (d < 0) d = 0;
+  if (boost != 1.0) d = static_cast<int32_t>(d * boost);
+  if (fixed_kind >= 0 && target.kind == fixed_kind) d = fixed;
   if (target.status[STATUS_GUARD] == 1) d /= 3;
   if (GameRandom() / 32767.0 < 0.5) d += 1;
   return d;

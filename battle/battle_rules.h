@@ -11,6 +11,10 @@
 // the defence, a third against a guard, and one point more one time in two.
 // Draws GameRandom twice. Never below 0.
 int32_t NormalDamage(const Combatant& attacker, const Combatant& target);
+// The same blow with, right after the floor at 0, d := trunc(d * boost), and
+// d := fixed against a target of kind fixed_kind (none when negative).
+int32_t BoostedDamage(const Combatant& attacker, const Combatant& target, double boost, int32_t fixed_kind,
+                      int32_t fixed);
 
 // How far a combatant's gauge grows at one visit: its speed (0.9 of it while
 // weakened) times 1.00..1.20 in steps of draw (0..20) %.

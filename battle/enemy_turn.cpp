@@ -189,9 +189,11 @@ EnemyTurnEnd RunEnemyTurn(int32_t actor) {
   if (battle.target_slot == NO_TARGET) return EnemyTurnEnd::kDone;
 
   if (UsesSpecial(a)) {
-    PerformEnemySpecial(&battle.view, actor, battle.target_slot);
     const Combatant& boss = combatants[FIRST_ENEMY_SLOT];
-    if (boss.kind == FINAL_BOSS_KIND && boss.hp == 0) {
+    // Her fall runs once, on the turn that fells her, not after every later special.
+    const bool boss_was_standing = boss.kind == FINAL_BOSS_KIND && IsStanding(boss);
+    PerformEnemySpecial(&battle.view, actor, battle.target_slot);
+    if (boss_was_standing && boss.hp == 0) {
       battle.acting_slot = 0;
       battle.target_slot = FIRST_ENEMY_SLOT;
       DefeatEnemy(MEMBER_HERO, FIRST_ENEMY_SLOT);

@@ -285,7 +285,16 @@ void ScriptedPlayer::Fight(uint32_t now, HeadlessInput& in) {
     }
     return;
   }
-  if (MessageArrowVisible()) Tap(now, INPUT_BUTTON1, 40, 140, in);
+  if (MessageArrowVisible()) {
+    Tap(now, INPUT_BUTTON1, 40, 140, in);
+    return;
+  }
+  if (alternate_for_laps_) {
+    // Button 2 alone, nothing, button 3 alone, nothing: 40 ms each.
+    const uint32_t phase = (now / 40) % 4;
+    if (phase == 0) in.bits = INPUT_BUTTON2;
+    if (phase == 2) in.bits = INPUT_BUTTON3;
+  }
 }
 
 void ScriptedPlayer::Note(const std::string& line) {

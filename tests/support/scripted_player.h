@@ -36,6 +36,12 @@ class ScriptedPlayer {
   // Answers the next battle command menu with this entry (0 attack, 1 magic,
   // 2 special move, 3 guard or flee) instead of choosing by itself.
   ScriptedPlayer& Command(int option);
+  // While a battle shows no menu, sight or waiting message (a boomerang in
+  // flight), alternates buttons 2 and 3 to earn the boomerang extra laps.
+  ScriptedPlayer& AlternateForLaps(bool on) {
+    alternate_for_laps_ = on;
+    return *this;
+  }
   // Walks out of the town or building it stands in (nothing when outside).
   ScriptedPlayer& LeaveTown();
   // Walks to and fro by the cell where it stands until it has won this many
@@ -92,6 +98,7 @@ class ScriptedPlayer {
   // Battles: whether one is on, how many were seen and won, and how much of
   // the sound log has been heard.
   bool in_battle_ = false;
+  bool alternate_for_laps_ = false;
   bool rearm_ = false;
   int battles_seen_ = 0;
   int victories_ = 0;
