@@ -105,23 +105,7 @@ void CastCorona(int32_t member, int32_t spell) {
     d = CoronaDamage(spell, RandomUpTo(5), combatants[MEMBER_MAGE].level,
                      combatants[target].status[STATUS_GUARD] == 1);
   }
-  DrawBattleView(v, 0, 0, 0);
-  DrawStatusPanel();
-  DrawMessageFrame();
-  ShowBattleLine(battle.message_text, 0);
-  if (target != NO_TARGET) {
-    combatants[target].hp -= d;
-    const FullWidthNumber n = SplitFullWidthNumber(d);
-    char line[MESSAGE_TEXT_BYTES];
-    FormatLine(line, sizeof line, Sjis("%sに%s%s%sポイントのダメージ！"), enemy_names[combatants[target].kind],
-               n.hundreds, n.tens, n.units);
-    ShowBattleLine(line, 1);
-  } else {
-    ShowBattleLine(Sjis("しかし敵には当たらなかった！"), 1);
-  }
-  PresentFrame();
-  WaitMilliseconds(1000);
-  if (target != NO_TARGET) DefeatEnemy(member, target);
+  StrikeAndShowIt(v, member, target, d);
 }
 
 void CastHeal(int32_t member, int32_t spell) {

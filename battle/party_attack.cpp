@@ -70,17 +70,7 @@ void DefeatEnemy(int32_t member, int32_t enemy) {
   PlayDefeatFlyOff(enemy, 3.0);
 }
 
-void PerformAttack(int32_t member) {
-  AimView(&battle.view, member);
-  FormatLine(battle.message_text, sizeof battle.message_text, Sjis("%sの攻撃"), member_names[member]);
-  const int32_t v = static_cast<int32_t>(battle.view);
-  const int32_t target = ChooseSightTarget(v);
-  battle.target_slot = target;
-  PlaySoundHandle(sounds[0], PLAY_BACKGROUND);
-  combatants[member].AddCharge(0);
-  PlaySwing(target, battle.message_text, true);
-  const int32_t d = target != NO_TARGET ? NormalDamage(combatants[member], combatants[target]) : 0;
-
+void StrikeAndShowIt(int32_t v, int32_t member, int32_t target, int32_t d) {
   DrawBattleView(v, 0, 0, 0);
   DrawStatusPanel();
   DrawMessageFrame();
@@ -98,4 +88,18 @@ void PerformAttack(int32_t member) {
   PresentFrame();
   WaitMilliseconds(1000);
   if (target != NO_TARGET) DefeatEnemy(member, target);
+}
+
+void PerformAttack(int32_t member) {
+  AimView(&battle.view, member);
+  FormatLine(battle.message_text, sizeof battle.message_text, Sjis("%sの攻撃"), member_names[member]);
+  const int32_t v = static_cast<int32_t>(battle.view);
+  const int32_t target = ChooseSightTarget(v);
+  battle.target_slot = target;
+  PlaySoundHandle(sounds[0], PLAY_BACKGROUND);
+  combatants[member].AddCharge(0);
+  PlaySwing(target, battle.message_text, true);
+  const int32_t d = target != NO_TARGET ? NormalDamage(combatants[member], combatants[target]) : 0;
+
+  StrikeAndShowIt(v, member, target, d);
 }

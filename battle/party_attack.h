@@ -15,5 +15,9 @@ void PlaySwing(int32_t target, const char* line, bool paced);
 void PlayDefeatFlyOff(int32_t enemy, double rate);
 // When the struck enemy is down: the striker's charge bonus and the fly-off.
 void DefeatEnemy(int32_t member, int32_t enemy);
+// The picture after a blow or a spell: the line at row 0, then the target
+// (or NO_TARGET) loses d with the damage line at row 1, or the miss line;
+// a second later a defeated target flies off.
+void StrikeAndShowIt(int32_t v, int32_t member, int32_t target, int32_t d);
 // "通常攻撃": aim, swing, strike the enemy in the sight.
 void PerformAttack(int32_t member);
