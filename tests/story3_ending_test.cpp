@@ -5,7 +5,6 @@
 // program with code 1. Also: every line of these scenes fits the window.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "events/story_text.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
+#include "tests/support/story_sources.h"
 #include "tests/support/story_fixture.h"
 
 namespace {
@@ -290,38 +290,12 @@ TEST_F(EndingDeathTest, TheLastSceneEndsTheProgramWithCodeOne) {
 // Every Japanese line of these scenes: full-width letters only, laid out in
 // at most four rows of the message window.
 TEST(Story3TextTest, EveryLineFitsTheMessageWindow) {
-  const std::string dir = std::string(SULVANETH_SOURCE_DIR) + "/events/";
-  DIR* d = opendir(dir.c_str());
-  ASSERT_NE(d, nullptr);
-  int lines = 0;
-  while (dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name.rfind("story3_", 0) != 0 || name.size() < 4 || name.substr(name.size() - 4) != ".cpp") continue;
-    std::ifstream in(dir + name);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string src = all.str();
-    for (size_t i = 0; i < src.size(); i++) {
-      if (src[i] != '"') continue;
-      std::string text;
-      bool wide = false;
-      for (i++; i < src.size() && src[i] != '"'; i++) {
-        if (src[i] == '\\' && i + 1 < src.size()) {
-          text += src[i + 1] == 'n' ? '\n' : src[i + 1];
-          i++;
-          continue;
-        }
-        wide = wide || static_cast<unsigned char>(src[i]) >= 0x80;
-        text += src[i];
-      }
-      if (!wide) continue;
-      lines++;
-      char out[STORY_TEXT_MAX_BYTES + 1];
-      EXPECT_GE(LayOutStoryText(text.c_str(), out, sizeof out), 0) << name << ": " << text;
-    }
+  const std::vector<SourceLine> lines = StoryLinesInSources("story3_");
+  for (const SourceLine& l : lines) {
+    char out[STORY_TEXT_MAX_BYTES + 1];
+    EXPECT_GE(LayOutStoryText(l.text.c_str(), out, sizeof out), 0) << l.file << ": " << l.text;
   }
-  closedir(d);
-  EXPECT_GT(lines, 120);
+  EXPECT_GT(lines.size(), 120u);
 }
 
 }  // namespace
