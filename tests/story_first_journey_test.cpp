@@ -12,24 +12,7 @@
 
 namespace {
 
-class FirstJourneyTest : public StoryTest {
- public:
-  // The party after the heroine joined; with the thief from the east road on.
-  void HeroAndHeroine() {
-    Member(MEMBER_HEROINE, 1);
-    combatants[MEMBER_HEROINE].exp_to_next = 200;
-  }
-  void WithThief() {
-    HeroAndHeroine();
-    Member(MEMBER_THIEF, 4);
-    combatants[MEMBER_THIEF].exp_to_next = 300;
-  }
-};
-
-constexpr MemberEnd kHero{1, 1, 52, 200};
-constexpr MemberEnd kHeroine{1, 1, kFullHp, 200};
-constexpr MemberEnd kThief{1, 4, kFullHp, 300};
-constexpr MemberEnd kAbsent{0, 1, 0, 200};
+using FirstJourneyTest = StoryTest;
 
 struct TalkCase {
   const char* name;

@@ -51,6 +51,16 @@ class StoryTest : public GameTest {
   void FreshGame();
   // Member at a level, with the stats of that level and full hp.
   void Member(int member, int level);
+  // The party after the heroine joined; with the thief from the east road on.
+  void HeroAndHeroine() {
+    Member(MEMBER_HEROINE, 1);
+    combatants[MEMBER_HEROINE].exp_to_next = 200;
+  }
+  void WithThief() {
+    HeroAndHeroine();
+    Member(MEMBER_THIEF, 4);
+    combatants[MEMBER_THIEF].exp_to_next = 300;
+  }
   void PlaceParty(int map, int x, int y, int dir);
   // Starts a theme as the field or a town would have.
   void PlayTheme(int theme);
@@ -96,3 +106,10 @@ class StoryTest : public GameTest {
   void Snapshot();
   size_t sound_log_start_ = 0;
 };
+
+// The members as the first journey's scenes leave them.
+constexpr MemberEnd kHero{1, 1, 52, 200};
+constexpr MemberEnd kHeroine{1, 1, kFullHp, 200};
+constexpr MemberEnd kThief{1, 4, kFullHp, 300};
+constexpr MemberEnd kAbsent{0, 1, 0, 200};
+
