@@ -27,7 +27,6 @@ void PlaceEnemy(int32_t i, int32_t kind) {
   const int32_t s = FIRST_ENEMY_SLOT + i;
   Combatant& e = combatants[s];
   e.active = 1;
-  e.kind = kind;
   if (i == 0) {
     e.battle_position = 0;
   } else {
@@ -36,15 +35,7 @@ void PlaceEnemy(int32_t i, int32_t kind) {
     while (PlaceTaken(p, s));
     e.battle_position = p;
   }
-  const Combatant& t = enemy_templates[kind];
-  e.level = t.level;
-  e.max_hp = t.max_hp;
-  e.attack = t.attack;
-  e.defence = t.defence;
-  e.speed = t.speed;
-  e.charge = t.charge;
-  e.exp_to_next = t.exp_to_next;
-  e.hp = e.max_hp;
+  CopyEnemyTemplate(e, kind);
 }
 
 // A black band opens from the middle row over the field at 600 px a second.
@@ -60,6 +51,19 @@ void PlayOpeningBand() {
 }
 
 }  // namespace
+
+void CopyEnemyTemplate(Combatant& e, int32_t kind) {
+  const Combatant& t = enemy_templates[kind];
+  e.kind = kind;
+  e.level = t.level;
+  e.max_hp = t.max_hp;
+  e.attack = t.attack;
+  e.defence = t.defence;
+  e.speed = t.speed;
+  e.charge = t.charge;
+  e.exp_to_next = t.exp_to_next;
+  e.hp = e.max_hp;
+}
 
 void SetUpBattle(int32_t lineup) {
   const int32_t index = lineup >= 0 ? FIXED_LINEUP_BASE + lineup

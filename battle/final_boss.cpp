@@ -1,5 +1,6 @@
 #include "battle/final_boss.h"
 
+#include "battle/battle_setup.h"
 #include "battle/battle_rules.h"
 #include "battle/battle_state.h"
 #include "battle/battle_view.h"
@@ -145,18 +146,9 @@ void Summon(const double* view, int32_t actor) {
     return;
   }
   const int32_t kind = SUMMON_KINDS[RandomUpTo(3)];
-  const Combatant& t = enemy_templates[kind];
   s.active = 1;
   s.battle_position = 1;
-  s.kind = kind;
-  s.level = t.level;
-  s.hp = t.max_hp;
-  s.max_hp = t.max_hp;
-  s.attack = t.attack;
-  s.defence = t.defence;
-  s.speed = t.speed;
-  s.charge = t.charge;
-  s.exp_to_next = t.exp_to_next;
+  CopyEnemyTemplate(s, kind);
   s.atb = -1;
   for (int32_t& st : s.status) st = 0;
   WaitMilliseconds(500);
