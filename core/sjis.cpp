@@ -2,7 +2,6 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,40 +27,44 @@ int Utf8ToCp932(const char* utf8, char* out, size_t capacity) {
 
 namespace {
 
-constexpr size_t kArenaBytes = 512 * 1024;
-constexpr size_t kTableSize = 8192;  // power of two, well above the game's literals
+constexpr size_t kArenaBytes = 1024 * 1024;
+constexpr size_t kRoomNeeded = 1024;  // no text of the game is longer
+constexpr size_t kTableSize = 8192;   // power of two, well above the game's texts
 
 char arena[kArenaBytes];
 size_t arena_used;
 struct Entry {
   const char* key;
+  TextConversion convert;
   const char* value;
 };
 Entry table[kTableSize];
 size_t entries;
 
-[[noreturn]] void Fail(const char* why, const char* utf8) {
-  std::fprintf(stderr, "sulvaneth: text \"%s\": %s\n", utf8, why);
+[[noreturn]] void Fail(const char* why, const char* text) {
+  std::fprintf(stderr, "sulvaneth: text \"%s\": %s\n", text, why);
   std::exit(3);
 }
 
 }  // namespace
 
-const char* Sjis(const char* utf8) {
-  size_t h = (reinterpret_cast<uintptr_t>(utf8) >> 3) * 0x9E3779B97F4A7C15ull;
+const char* ConvertOnce(const char* source, TextConversion convert, const char* fault) {
+  size_t h = (reinterpret_cast<uintptr_t>(source) >> 3) * 0x9E3779B97F4A7C15ull;
   for (size_t i = h & (kTableSize - 1);; i = (i + 1) & (kTableSize - 1)) {
-    if (table[i].key == utf8) return table[i].value;
+    if (table[i].key == source && table[i].convert == convert) return table[i].value;
     if (table[i].key != nullptr) continue;
-    if (entries + 1 >= kTableSize / 2) Fail("too many texts for the text table", utf8);
+    if (entries + 1 >= kTableSize / 2) Fail("too many texts for the text table", source);
+    if (kArenaBytes - arena_used < kRoomNeeded) Fail("the text arena is full", source);
     char* dest = arena + arena_used;
-    const int n = Utf8ToCp932(utf8, dest, kArenaBytes - arena_used);
-    if (n < 0) {
-      if (errno == E2BIG) Fail("the text arena is full", utf8);
-      Fail("has a letter that Shift-JIS cannot hold", utf8);
-    }
+    const int n = convert(source, dest, kArenaBytes - arena_used);
+    if (n < 0) Fail(fault, source);
     arena_used += static_cast<size_t>(n) + 1;
-    table[i] = {utf8, dest};
+    table[i] = {source, convert, dest};
     entries++;
     return dest;
   }
+}
+
+const char* Sjis(const char* utf8) {
+  return ConvertOnce(utf8, Utf8ToCp932, "has a letter that Shift-JIS cannot hold");
 }

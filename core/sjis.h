@@ -11,6 +11,13 @@
 // game's own sources.
 const char* Sjis(const char* utf8);
 
+// The cache behind Sjis, for other once-only conversions of the game's own
+// texts: convert(source, out, capacity) gives the bytes written or -1. The
+// result is kept by the source's address and the conversion; a failed
+// conversion exits with `fault` (the text is a fault of the game's sources).
+using TextConversion = int (*)(const char* source, char* out, size_t capacity);
+const char* ConvertOnce(const char* source, TextConversion convert, const char* fault);
+
 // Converts into a caller's buffer; returns the length written, or -1 when
 // the text cannot be converted or does not fit (out is then empty).
 int Utf8ToCp932(const char* utf8, char* out, size_t capacity);

@@ -1,8 +1,5 @@
 #include "events/story_text.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/sjis.h"
@@ -18,23 +15,6 @@ bool FullWidthOnly(const char* cp932, int length) {
     if (!LeadByte(static_cast<unsigned char>(cp932[i]))) return false;
   }
   return true;
-}
-
-constexpr size_t kArenaBytes = 512 * 1024;
-constexpr size_t kTableSize = 4096;  // power of two
-
-char arena[kArenaBytes];
-size_t arena_used;
-struct Entry {
-  const char* key;
-  const char* value;
-};
-Entry table[kTableSize];
-size_t entries;
-
-[[noreturn]] void Fail(const char* why, const char* utf8) {
-  std::fprintf(stderr, "sulvaneth: story line \"%s\": %s\n", utf8, why);
-  std::exit(3);
 }
 
 }  // namespace
@@ -73,18 +53,6 @@ int LayOutStoryText(const char* utf8, char* out, size_t capacity) {
 }
 
 const char* StoryText(const char* utf8) {
-  size_t h = (reinterpret_cast<uintptr_t>(utf8) >> 3) * 0x9E3779B97F4A7C15ull;
-  for (size_t i = h & (kTableSize - 1);; i = (i + 1) & (kTableSize - 1)) {
-    if (table[i].key == utf8) return table[i].value;
-    if (table[i].key != nullptr) continue;
-    if (entries + 1 >= kTableSize / 2) Fail("too many story lines for the table", utf8);
-    if (kArenaBytes - arena_used < STORY_TEXT_MAX_BYTES + 1) Fail("the story text arena is full", utf8);
-    char* dest = arena + arena_used;
-    const int n = LayOutStoryText(utf8, dest, kArenaBytes - arena_used);
-    if (n < 0) Fail("has a half-width letter or does not fit the window's rows", utf8);
-    arena_used += static_cast<size_t>(n) + 1;
-    table[i] = {utf8, dest};
-    entries++;
-    return dest;
-  }
+  return ConvertOnce(utf8, LayOutStoryText,
+                     "has a half-width letter or does not fit the window's rows");
 }
