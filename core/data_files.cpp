@@ -260,12 +260,13 @@ bool LoadEnemyTable(const char* path) {
   NumberReader in;
   if (!in.Open(path)) return false;
   RecordReader r(in);
+  // A special power of -1 marks a kind that never uses its special.
   for (int32_t kind = 0; kind < ENEMY_KINDS; kind++) {
     r.Begin(kind);
     Combatant& e = enemy_templates[kind];
     if (!r.Read(e.level, "level", 0, 99999) || !r.Read(e.max_hp, "max hp", 0, 99999) ||
         !r.Read(e.attack, "attack", 0, 99999) || !r.Read(e.defence, "defence", 0, 99999) ||
-        !r.Read(e.speed, "speed", 2, 99999) || !r.Read(e.charge, "special power", 0, 99999)) {
+        !r.Read(e.speed, "speed", 2, 99999) || !r.Read(e.charge, "special power", -1, 99999)) {
       return false;
     }
   }

@@ -69,7 +69,8 @@ TEST_F(DataFilesTest, ObstacleListsEndAtANegativeValue) {
 TEST_F(DataFilesTest, LevelAndEnemyTablesKeepTheirOwnColumnOrders) {
   std::string levels, enemies;
   for (int l = 1; l <= 30; l++) levels += std::to_string(40 + l) + " 3 50 10 11 " + std::to_string(5 + l) + "\n";
-  for (int k = 0; k < 60; k++) enemies += "4 " + std::to_string(100 + k) + " 20 21 9 77\n";
+  // The last kind never uses its special: a power of -1.
+  for (int k = 0; k < 60; k++) enemies += "4 " + std::to_string(100 + k) + " 20 21 9 " + (k == 59 ? "-1" : "77") + "\n";
   ASSERT_TRUE(LoadLevelTable(Write("status.dat", levels).c_str())) << load_error;
   ASSERT_TRUE(LoadEnemyTable(Write("enemy.dat", enemies).c_str())) << load_error;
   const Combatant& l12 = level_stats[12];
@@ -85,7 +86,8 @@ TEST_F(DataFilesTest, LevelAndEnemyTablesKeepTheirOwnColumnOrders) {
   EXPECT_EQ(e.attack, 20);
   EXPECT_EQ(e.defence, 21);
   EXPECT_EQ(e.speed, 9);
-  EXPECT_EQ(e.charge, 77);
+  EXPECT_EQ(e.charge, -1);
+  EXPECT_EQ(enemy_templates[58].charge, 77);
 }
 
 TEST_F(DataFilesTest, EventRecordsDoTheirLoadTimeWork) {
@@ -201,6 +203,7 @@ TEST_F(DataFilesTest, DamagedFilesAreNamedWithThePlaceOfTheFault) {
       {"obstacle.dat", "0 0 0", LoadObstacles, "obstacle.dat: line 1: the file ends"},
       {"status.dat", "10 0 50 5 5 1", LoadLevelTable, "record 1 (line 1): speed 1 is outside 2.."},
       {"enemy.dat", "1 10 5 5 0 0", LoadEnemyTable, "record 0 (line 1): speed 0 is outside 2.."},
+      {"enemy.dat", "1 10 5 5 2 -2", LoadEnemyTable, "record 0 (line 1): special power -2 is outside -1.."},
       {"event.dat", "0 1 1 1 0 5 5", LoadMapEvents, "event.dat: line 1: the file ends"},
       {"event.dat", "10 1 1 5 -1", LoadMapEvents, "record 0 (line 1): map 10 is outside 0..9"},
       {"event.dat", "0 1 256 5 -1", LoadMapEvents, "y 256 is outside 0..255"},

@@ -555,8 +555,10 @@ void Portrait(Image& img, const SourceLine& o, int pose, uint32_t seed) {
     FillPolygon(img, {{36, 18}, {60, 18}, {62, 8}, {55, 13}, {48, 5}, {41, 13}, {34, 8}}, C(o, "crown", Rgb(232, 236, 248)));
     FillEllipse(img, 48, 14, 2, 2, Rgb(230, 80, 120));
   }
-  if (o.Has("shadow")) {
-    // The party's shadows: the same bust in dark violet with glowing eyes.
+  if (o.Has("shadow") || pose == 1) {
+    // The party's shadows fight with these busts: the standing picture is the
+    // member's own likeness, and the second picture, shown while a shadow
+    // acts or is struck, the same bust in dark violet with glowing eyes.
     for (int y = 0; y < kPic; y++)
       for (int x = 0; x < kPic; x++)
         if (img.Solid(x, y)) {

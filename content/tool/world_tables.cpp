@@ -146,7 +146,8 @@ std::array<Enemy, kEnemyKinds> ReadEnemies(const std::string& path) {
     e.key = line.words[1];
     if (!keys.insert(e.key).second) Fail(line, "enemy '" + e.key + "' is named twice");
     for (int c = 0; c < 6; c++) {
-      e.stats[c] = ToInt(line, line.words[c + 2], c == 4 ? 2 : 0, 99999, kColumns[c]);
+      // Speed is 2 or more; a power of -1 means the kind never uses its special.
+      e.stats[c] = ToInt(line, line.words[c + 2], c == 4 ? 2 : c == 5 ? -1 : 0, 99999, kColumns[c]);
     }
     if (line.words.size() == 9) {
       if (line.words[8] != "story") Fail(line, "the last word of an enemy row may only be 'story'");

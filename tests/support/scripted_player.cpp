@@ -110,6 +110,21 @@ int FirstStep(Place from, Place to) {
   return -1;
 }
 
+// The same search, kept while the party stands where it stood and the goal
+// is the same: the field reads the input several times a frame.
+int CachedFirstStep(Place from, Place to, uint32_t now) {
+  static Place last_from{-9, 0, 0}, last_to{-9, 0, 0};
+  static int last_dir = -1;
+  static uint32_t found_at = 0;
+  const auto same = [](const Place& a, const Place& b) { return a.map == b.map && a.x == b.x && a.y == b.y; };
+  if (same(from, last_from) && same(to, last_to) && now - found_at < 250) return last_dir;
+  last_from = from;
+  last_to = to;
+  last_dir = FirstStep(from, to);
+  found_at = now;
+  return last_dir;
+}
+
 }  // namespace
 
 int VisibleMenuCursor() {
@@ -174,6 +189,15 @@ ScriptedPlayer& ScriptedPlayer::ReadMessages() {
   Add(Plan::kRead);
   return *this;
 }
+ScriptedPlayer& ScriptedPlayer::AwaitField() {
+  Add(Plan::kAwaitField);
+  return *this;
+}
+ScriptedPlayer& ScriptedPlayer::PressWhen(std::function<bool()> shown, int button) {
+  Add(Plan::kPressWhen, button);
+  plans_.back().shown = std::move(shown);
+  return *this;
+}
 ScriptedPlayer& ScriptedPlayer::HoldKey(int key) {
   Add(Plan::kHoldKey, key);
   return *this;
@@ -189,6 +213,12 @@ ScriptedPlayer& ScriptedPlayer::Command(int option) {
 }
 ScriptedPlayer& ScriptedPlayer::RoamUntilVictories(int victories) {
   Add(Plan::kRoam, victories, -1);
+  return *this;
+}
+ScriptedPlayer& ScriptedPlayer::TrainAt(int map, int sx, int sy, int face, int level) {
+  Add(Plan::kTrain, map, sx, sy);
+  plans_.back().d = face;
+  plans_.back().e = level;
   return *this;
 }
 ScriptedPlayer& ScriptedPlayer::LeaveTown() {
@@ -227,17 +257,26 @@ void ScriptedPlayer::HearBattleEnds() {
 void ScriptedPlayer::EndBattle() {
   if (in_battle_) Note("the battle is over");
   in_battle_ = false;
+  pending_choice_ = -1;
+  next_menus_.clear();
   rearm_ = true;
 }
 
-// A battle begins when its view shows with enemies standing, and lasts
-// through its animations until it is heard to end or no enemy stands. After
-// one, the view must have gone before another can begin.
+// A battle begins when its view shows with enemies standing and asks the
+// party for a command or an aim, and lasts through its animations until it
+// is heard to end, no enemy stands or its view is gone. After one, the view
+// must have gone before another can begin.
 bool ScriptedPlayer::WatchBattle() {
   const bool view = BattleViewVisible();
+  const uint32_t now = timeGetTime();
+  if (view) view_seen_ms_ = now;
   if (!view) rearm_ = false;
   if (in_battle_ && !AnyEnemyStanding()) EndBattle();
-  if (!in_battle_ && !rearm_ && view && AnyEnemyStanding()) {
+  // A battle that a script cuts short leaves its enemies standing: once
+  // its view has been gone for a while, it is over.
+  if (in_battle_ && now - view_seen_ms_ > 2000) EndBattle();
+  const bool asked = CursorOf(kBattleMenu) >= 0 || SightVisible();
+  if (!in_battle_ && !rearm_ && view && asked && AnyEnemyStanding()) {
     in_battle_ = true;
     battles_seen_++;
     Note("a battle begins");
@@ -246,10 +285,37 @@ bool ScriptedPlayer::WatchBattle() {
   return in_battle_;
 }
 
-// Attack, but guard a badly hurt member while someone else can still act.
-int ScriptedPlayer::ChooseCommand() const {
-  const Combatant& m = combatants[battle.acting_slot];
-  if (m.hp * 4 <= m.max_hp && battle.able_others > 0) return 3;
+// What a member does with its turn: once the sorceress is heard chanting her
+// great spell, the hero spreads the light film that sends it back; the mage
+// heals a member who is badly hurt; a full special-move gauge is spent; the
+// mage burns the enemy with Corona while her magic lasts; else attack.
+// The menus that follow a choice (the spell, its target) are queued.
+int ScriptedPlayer::ChooseCommand() {
+  const int s = battle.acting_slot;
+  const Combatant& m = combatants[s];
+  const bool can_cast = m.status[STATUS_SILENCE] < 1;
+  if (s == MEMBER_HERO && can_cast && boss_chanting == 1 && m.mp > 3 && m.status[STATUS_REFLECT] != 1) {
+    next_menus_ = {0};
+    return 1;
+  }
+  if (s == MEMBER_MAGE && can_cast && m.mp > 4 && m.level > 12) {
+    int worst = -1;
+    for (int i = 0; i < PARTY_SIZE; i++) {
+      const Combatant& c = combatants[i];
+      if (!IsStanding(c) || c.hp * 10 >= c.max_hp * 4) continue;
+      if (worst < 0 || c.hp * combatants[worst].max_hp < combatants[worst].hp * c.max_hp) worst = i;
+    }
+    if (worst >= 0) {
+      next_menus_ = {2, worst};  // レークＰ, on the member most hurt
+      return 1;
+    }
+  }
+  if (m.charge >= SPECIAL_COST) return 2;
+  // Her staff does little against armour; her Corona burns through it.
+  if (s == MEMBER_MAGE && can_cast && m.mp > 2) {
+    next_menus_ = {0};  // コロナＭ
+    return 1;
+  }
   return 0;
 }
 
@@ -257,12 +323,25 @@ void ScriptedPlayer::Fight(uint32_t now, HeadlessInput& in) {
   const int cursor = CursorOf(kBattleMenu);
   if (cursor >= 0) {
     MarkActive(now);
-    int want = ChooseCommand();
-    const bool planned = !plans_.empty() && plans_.front().kind == Plan::kCommand;
-    if (planned) want = plans_.front().a;
+    // A command menu, or one of the menus a command brings (its spell, its
+    // target); the choice stands until the cursor has reached it.
+    if (pending_choice_ < 0) {
+      if (!next_menus_.empty()) {
+        pending_choice_ = next_menus_.front();
+        next_menus_.erase(next_menus_.begin());
+        Note("then chooses " + std::to_string(pending_choice_));
+      } else if (!plans_.empty() && plans_.front().kind == Plan::kCommand) {
+        pending_choice_ = plans_.front().a;
+        plans_.pop_front();
+        Note("commands " + std::to_string(pending_choice_));
+      } else {
+        pending_choice_ = ChooseCommand();
+        Note("commands " + std::to_string(pending_choice_));
+      }
+    }
+    const int want = pending_choice_;
     if (cursor == want) {
-      Note("commands " + std::to_string(want));
-      if (planned) plans_.pop_front();
+      pending_choice_ = -1;
       Tap(now, INPUT_BUTTON1, 40, 240, in);
     } else {
       Tap(now, cursor < want ? INPUT_DOWN : INPUT_UP, 40, 240, in);
@@ -309,7 +388,8 @@ void ScriptedPlayer::MarkActive(uint32_t now) {
 }
 
 void ScriptedPlayer::Poll(uint32_t now, HeadlessInput& in) {
-  if (held_key_ >= 0) in.keys[held_key_] = true;
+  const bool training = !plans_.empty() && plans_.front().kind == Plan::kTrain;
+  if (held_key_ >= 0 && !training) in.keys[held_key_] = true;
   if (closing_ || now > limit_ms_) {
     if (!closing_) Note("time is up");
     closing_ = true;
@@ -322,7 +402,20 @@ void ScriptedPlayer::Poll(uint32_t now, HeadlessInput& in) {
     return;
   }
   if (now < free_at_) return;
+  // A person looks at the screen now and then, not at every read of the
+  // keys (the game reads them several times a frame): between looks the
+  // hands stay as they were.
+  if (looked_ && now - looked_at_ < kLookEveryMs) {
+    in.bits = looked_bits_;
+    return;
+  }
+  looked_ = true;
+  looked_at_ = now;
+  Look(now, in);
+  looked_bits_ = now < press_until_ ? 0 : in.bits;
+}
 
+void ScriptedPlayer::Look(uint32_t now, HeadlessInput& in) {
   HearBattleEnds();
   if (WatchBattle()) {
     Fight(now, in);
@@ -374,7 +467,7 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
         return true;
       }
       if (scene != SCENE_FIELD) return false;
-      const int d = FirstStep({map_id, pos_x, pos_y}, {plan.a, plan.b, plan.c});
+      const int d = CachedFirstStep({map_id, pos_x, pos_y}, {plan.a, plan.b, plan.c}, now);
       if (d < 0) {
         Note("finds no way to map " + std::to_string(plan.a) + " (" + std::to_string(plan.b) + "," +
              std::to_string(plan.c) + ")");
@@ -393,8 +486,11 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
         return true;
       }
       const int bits[4] = {INPUT_UP, INPUT_RIGHT, INPUT_DOWN, INPUT_LEFT};
+      // Held for less than a frame but through all of one frame's reads
+      // (each read moves the clock on by a millisecond): the field turns
+      // the party once, toward a blocked cell without a step.
       tap_bits_ = bits[plan.a];
-      press_until_ = now + 5;
+      press_until_ = now + 12;
       free_at_ = now + 40;
       in.bits = tap_bits_;
       return false;
@@ -436,11 +532,27 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
       // Back through the door, or onto the cell where the town was entered.
       const Place to = map_id == INTERIOR_MAP ? Place{-1, 0, 0} : Place{map_id, town_entry_x, town_entry_y};
       // A scene may hold the party on a stage with no way out: wait it out.
-      const int d = FirstStep({map_id, pos_x, pos_y}, to);
+      const int d = CachedFirstStep({map_id, pos_x, pos_y}, to, now);
       const int bits[4] = {INPUT_UP, INPUT_RIGHT, INPUT_DOWN, INPUT_LEFT};
       if (d >= 0) in.bits = bits[d];
       return false;
     }
+    case Plan::kPressWhen:
+      if (!plan.shown()) return false;
+      plan.kind = Plan::kPress;
+      return true;
+    case Plan::kAwaitField:
+      if (!FieldStandsStill(plan, now)) return false;
+      Note("has the field back");
+      plans_.pop_front();
+      MarkActive(now);
+      return true;
+    case Plan::kTrain:
+      if (!Train(plan, now, in)) return false;
+      Note("has trained to level " + std::to_string(plan.e) + " in " + std::to_string(victories_) + " victories");
+      plans_.pop_front();
+      MarkActive(now);
+      return true;
     case Plan::kRoam:
       if (plan.b < 0) plan.b = victories_ + plan.a;
       if (victories_ >= plan.b) {
@@ -450,6 +562,60 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
         return true;
       }
       return Roam(plan, in);
+  }
+  return false;
+}
+
+// The idle field redraws the same picture every frame; a scene either
+// changes it (walks, fades, typing) or shows no frames at all (pauses,
+// messages waiting for a press). A second of still frames is the field.
+bool ScriptedPlayer::FieldStandsStill(Plan& plan, uint32_t now) {
+  const int presents = HeadlessPresentCount();
+  if (scene != SCENE_FIELD || MessageArrowVisible()) {
+    plan.still_presents = -1;
+    return false;
+  }
+  if (presents == plan.still_presents || presents == plan.still_checked) return false;
+  plan.still_checked = presents;
+  const uint64_t hash = KitScreenHash(SCREEN_FRONT);
+  if (plan.still_presents < 0 || hash != plan.still_hash) {
+    plan.still_hash = hash;
+    plan.still_presents = presents;
+    plan.still_since = now;
+    return false;
+  }
+  return presents - plan.still_presents >= 60 && now - plan.still_since >= 1000;
+}
+
+// Training: the spot is healed at from the cell before it (`home`), reached
+// by a step in the spot's direction from the cell before that (`back`).
+bool ScriptedPlayer::Train(const Plan& plan, uint32_t now, HeadlessInput& in) {
+  if (scene != SCENE_FIELD) return false;
+  bool trained = true, hurt = false;
+  for (int i = 0; i < PARTY_SIZE; i++) {
+    const Combatant& m = combatants[i];
+    if (m.active != 1) continue;
+    trained = trained && m.level >= plan.e;
+    hurt = hurt || m.hp * 10 < m.max_hp * 7;
+  }
+  if (trained && !hurt) return true;
+  const int face = plan.d;
+  const Place home{plan.a, plan.b - dir_dx[face], plan.c - dir_dy[face]};
+  const Place back{plan.a, home.x - dir_dx[face], home.y - dir_dy[face]};
+  const int bits[4] = {INPUT_UP, INPUT_RIGHT, INPUT_DOWN, INPUT_LEFT};
+  const bool at_home = map_id == home.map && pos_x == home.x && pos_y == home.y;
+  const bool at_back = map_id == back.map && pos_x == back.x && pos_y == back.y;
+  if (at_home && hurt && facing == face) {
+    Tap(now, INPUT_BUTTON1, 40, 140, in);
+    return false;
+  }
+  if (at_home) {
+    in.bits = bits[(face + 2) % 4];
+  } else if (at_back) {
+    in.bits = bits[face];
+  } else {
+    const int d = CachedFirstStep({map_id, pos_x, pos_y}, back, now);
+    if (d >= 0) in.bits = bits[d];
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/headless.h"
 
@@ -29,6 +30,13 @@ class ScriptedPlayer {
   ScriptedPlayer& Press(int button);
   // Reads every message that comes until the field stands still again.
   ScriptedPlayer& ReadMessages();
+  // Waits until the field is back in the player's hands: the scene loop
+  // shows frame after frame of the same still picture, with no message,
+  // menu or battle on the screen (a scene's walks and fades move; its
+  // pauses show no frames).
+  ScriptedPlayer& AwaitField();
+  // Presses a button once the screen shows what `shown` looks for.
+  ScriptedPlayer& PressWhen(std::function<bool()> shown, int button);
   // Holds a key (SCAN_*) until the game ends.
   ScriptedPlayer& HoldKey(int key);
   // Runs a check of the game state when this plan is reached.
@@ -42,6 +50,11 @@ class ScriptedPlayer {
     alternate_for_laps_ = on;
     return *this;
   }
+  // Trains by a healing spot until every member present has reached a
+  // level: walks to and fro before the spot (sx, sy), which it faces when
+  // it steps up in direction `face`, fights the battles that come and heals
+  // at the spot whenever a member is hurt. Held keys are let go meanwhile.
+  ScriptedPlayer& TrainAt(int map, int sx, int sy, int face, int level);
   // Walks out of the town or building it stands in (nothing when outside).
   ScriptedPlayer& LeaveTown();
   // Walks to and fro by the cell where it stands until it has won this many
@@ -63,12 +76,19 @@ class ScriptedPlayer {
 
  private:
   struct Plan {
-    enum Kind { kChoose, kWalk, kFace, kPress, kRead, kHoldKey, kThen, kCommand, kLeaveTown, kRoam } kind = kRead;
-    int a = 0, b = 0, c = 0;
+    enum Kind { kChoose, kWalk, kFace, kPress, kRead, kHoldKey, kThen, kCommand, kLeaveTown, kRoam, kAwaitField, kPressWhen, kTrain } kind = kRead;
+    int a = 0, b = 0, c = 0, d = 0, e = 0;
+    // Waiting for the field: the picture last seen and since when it stands.
+    uint64_t still_hash = 0;
+    int still_presents = -1;
+    int still_checked = -1;
+    uint32_t still_since = 0;
     std::function<void()> check;
+    std::function<bool()> shown;
   };
   void Add(Plan::Kind kind, int a = 0, int b = 0, int c = 0);
   void Poll(uint32_t now, HeadlessInput& in);
+  void Look(uint32_t now, HeadlessInput& in);
   bool RunPlan(uint32_t now, HeadlessInput& in);
   void Note(const std::string& line);
   void MarkActive(uint32_t now);
@@ -77,8 +97,10 @@ class ScriptedPlayer {
   void EndBattle();
   bool WatchBattle();
   void Fight(uint32_t now, HeadlessInput& in);
-  int ChooseCommand() const;
+  int ChooseCommand();
   bool Roam(Plan& plan, HeadlessInput& in);
+  bool FieldStandsStill(Plan& plan, uint32_t now);
+  bool Train(const Plan& plan, uint32_t now, HeadlessInput& in);
 
   std::deque<Plan> plans_;
   std::string log_;
@@ -97,8 +119,17 @@ class ScriptedPlayer {
   std::function<void()> on_battle_begins_;
   // Battles: whether one is on, how many were seen and won, and how much of
   // the sound log has been heard.
+  // Looking at the screen: when last, and the keys held since.
+  static constexpr uint32_t kLookEveryMs = 5;
+  bool looked_ = false;
+  uint32_t looked_at_ = 0;
+  int looked_bits_ = 0;
   bool in_battle_ = false;
+  uint32_t view_seen_ms_ = 0;
   bool alternate_for_laps_ = false;
+  // The choice the cursor is moving to, and the menus a command brings.
+  int pending_choice_ = -1;
+  std::vector<int> next_menus_;
   bool rearm_ = false;
   int battles_seen_ = 0;
   int victories_ = 0;
