@@ -139,7 +139,9 @@ ScriptedPlayer& HealAt(ScriptedPlayer& player, int map, int sx, int sy, int face
 
 // The training a player does between the story's places: the levels it
 // would take hours of random battles to reach, given to the members present,
-// with full hit points. The story's battles are still fought.
+// with full hit points, a level or so above what each story battle is cut
+// for (content/WORLD.md, Balance), so that the plain tactics of the scripted
+// player win it whatever the draws. The story's battles are still fought.
 std::function<void()> Train(int level) {
   return [level] {
     for (int i = 0; i < PARTY_SIZE; i++) {
@@ -359,7 +361,7 @@ ScriptedPlayer& BeginLeg(uint32_t seed) {
 [[noreturn]] void PlayTheResistance() {
   ScriptedPlayer& player = BeginLeg(5151);
   player.Choose(0).AwaitField().HoldKey(SCAN_F6);  // LOAD
-  player.Then(Train(18));
+  player.Then(Train(19));
   HealAt(player, 5, 28, 46, DIR_UP);
   TalkFrom(player, 5, 47, 54, DIR_RIGHT).Then([] {
     Check(map_id == 5 && pos_x == 65 && pos_y == 104, 50, "the ferryman did not carry the party");
@@ -367,7 +369,7 @@ ScriptedPlayer& BeginLeg(uint32_t seed) {
   StepOn(player, 5, 140, 112).Then([] {
     Check(event_slots[STEP_SLOT_BASE + 20].done == 1, 51, "the officer still holds the townswoman");
   });
-  RestAtAnInn(player).Then(Train(19));
+  RestAtAnInn(player).Then(Train(20));
   TalkFrom(player, 5, 150, 177, DIR_UP).Then([] { Check(resistance_arc == 1, 52, "the leader said nothing"); });
   TalkFrom(player, 5, 161, 186, DIR_RIGHT).Then([] {
     Check(resistance_arc == 2 && cell_events[5][162][185].type == CELL_PERSON, 53, "the tunnel guard did not step aside");
@@ -394,12 +396,12 @@ bool TheEndShows() {
 [[noreturn]] void PlayTheEnd() {
   ScriptedPlayer& player = BeginLeg(909);
   player.Choose(0).AwaitField().HoldKey(SCAN_F6);  // LOAD
-  player.Then(Train(21));
+  player.Then(Train(22));
   RestAtAnInn(player);
   player.WalkTo(5, 150, 177).Face(DIR_UP).Press(INPUT_BUTTON1).Choose(0).AwaitField().Then([] {
     Check(map_id == INTERIOR_MAP && pos_x == 220 && pos_y == 100 && keep_music == 1, 60, "the assault did not end in the corridor");
   });
-  player.Then(Train(22)).WalkTo(INTERIOR_MAP, 220, 90).PressWhen(
+  player.Then(Train(23)).WalkTo(INTERIOR_MAP, 220, 90).PressWhen(
       [&player] {
         if (!TheEndShows()) return false;
         Check(SoundLogged(SoundEvent::kMusicStart, "data806.dat"), 61, "no staff-roll theme");

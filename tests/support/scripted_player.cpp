@@ -31,12 +31,27 @@ struct MenuPlace {
 constexpr MenuPlace kMenus[] = {{290, 310}, {250, 210}, {20, 385}, {120, 363}};
 constexpr MenuPlace kBattleMenu = {120, 363};
 
+// Every second pixel of every second row is enough to see the "◆".
 int CursorOf(const MenuPlace& m) {
   const uint16_t yellow = Rgb(255, 255, 128);
   for (int k = 0; k < 4; k++) {
-    if (Count(m.x, m.y + 25 * k, m.x + 18, m.y + 25 * k + 20, yellow) > 10) return k;
+    int n = 0;
+    for (int y = m.y + 25 * k; y < m.y + 25 * k + 20; y += 2) {
+      for (int x = m.x; x < m.x + 18; x += 2) n += KitPixel(SCREEN_FRONT, x, y) == yellow;
+    }
+    if (n > 2) return k;
   }
   return -1;
+}
+
+// A glance over the screen: every sixth pixel of every sixth row, enough to
+// see a figure or a fade move.
+uint64_t GlanceHash() {
+  uint64_t h = 1469598103934665603ull;
+  for (int y = 0; y < 480; y += 6) {
+    for (int x = 0; x < 640; x += 6) h = (h ^ KitPixel(SCREEN_FRONT, x, y)) * 1099511628211ull;
+  }
+  return h;
 }
 
 // ---- the way through the world ------------------------------------------------
@@ -215,12 +230,6 @@ ScriptedPlayer& ScriptedPlayer::RoamUntilVictories(int victories) {
   Add(Plan::kRoam, victories, -1);
   return *this;
 }
-ScriptedPlayer& ScriptedPlayer::TrainAt(int map, int sx, int sy, int face, int level) {
-  Add(Plan::kTrain, map, sx, sy);
-  plans_.back().d = face;
-  plans_.back().e = level;
-  return *this;
-}
 ScriptedPlayer& ScriptedPlayer::LeaveTown() {
   Add(Plan::kLeaveTown);
   return *this;
@@ -388,8 +397,7 @@ void ScriptedPlayer::MarkActive(uint32_t now) {
 }
 
 void ScriptedPlayer::Poll(uint32_t now, HeadlessInput& in) {
-  const bool training = !plans_.empty() && plans_.front().kind == Plan::kTrain;
-  if (held_key_ >= 0 && !training) in.keys[held_key_] = true;
+  if (held_key_ >= 0) in.keys[held_key_] = true;
   if (closing_ || now > limit_ms_) {
     if (!closing_) Note("time is up");
     closing_ = true;
@@ -547,12 +555,6 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
       plans_.pop_front();
       MarkActive(now);
       return true;
-    case Plan::kTrain:
-      if (!Train(plan, now, in)) return false;
-      Note("has trained to level " + std::to_string(plan.e) + " in " + std::to_string(victories_) + " victories");
-      plans_.pop_front();
-      MarkActive(now);
-      return true;
     case Plan::kRoam:
       if (plan.b < 0) plan.b = victories_ + plan.a;
       if (victories_ >= plan.b) {
@@ -577,7 +579,7 @@ bool ScriptedPlayer::FieldStandsStill(Plan& plan, uint32_t now) {
   }
   if (presents == plan.still_presents || presents == plan.still_checked) return false;
   plan.still_checked = presents;
-  const uint64_t hash = KitScreenHash(SCREEN_FRONT);
+  const uint64_t hash = GlanceHash();
   if (plan.still_presents < 0 || hash != plan.still_hash) {
     plan.still_hash = hash;
     plan.still_presents = presents;
@@ -585,39 +587,6 @@ bool ScriptedPlayer::FieldStandsStill(Plan& plan, uint32_t now) {
     return false;
   }
   return presents - plan.still_presents >= 60 && now - plan.still_since >= 1000;
-}
-
-// Training: the spot is healed at from the cell before it (`home`), reached
-// by a step in the spot's direction from the cell before that (`back`).
-bool ScriptedPlayer::Train(const Plan& plan, uint32_t now, HeadlessInput& in) {
-  if (scene != SCENE_FIELD) return false;
-  bool trained = true, hurt = false;
-  for (int i = 0; i < PARTY_SIZE; i++) {
-    const Combatant& m = combatants[i];
-    if (m.active != 1) continue;
-    trained = trained && m.level >= plan.e;
-    hurt = hurt || m.hp * 10 < m.max_hp * 7;
-  }
-  if (trained && !hurt) return true;
-  const int face = plan.d;
-  const Place home{plan.a, plan.b - dir_dx[face], plan.c - dir_dy[face]};
-  const Place back{plan.a, home.x - dir_dx[face], home.y - dir_dy[face]};
-  const int bits[4] = {INPUT_UP, INPUT_RIGHT, INPUT_DOWN, INPUT_LEFT};
-  const bool at_home = map_id == home.map && pos_x == home.x && pos_y == home.y;
-  const bool at_back = map_id == back.map && pos_x == back.x && pos_y == back.y;
-  if (at_home && hurt && facing == face) {
-    Tap(now, INPUT_BUTTON1, 40, 140, in);
-    return false;
-  }
-  if (at_home) {
-    in.bits = bits[(face + 2) % 4];
-  } else if (at_back) {
-    in.bits = bits[face];
-  } else {
-    const int d = CachedFirstStep({map_id, pos_x, pos_y}, back, now);
-    if (d >= 0) in.bits = bits[d];
-  }
-  return false;
 }
 
 // To and fro between the cell it stands on and a plain neighbour; when

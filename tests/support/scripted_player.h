@@ -50,11 +50,6 @@ class ScriptedPlayer {
     alternate_for_laps_ = on;
     return *this;
   }
-  // Trains by a healing spot until every member present has reached a
-  // level: walks to and fro before the spot (sx, sy), which it faces when
-  // it steps up in direction `face`, fights the battles that come and heals
-  // at the spot whenever a member is hurt. Held keys are let go meanwhile.
-  ScriptedPlayer& TrainAt(int map, int sx, int sy, int face, int level);
   // Walks out of the town or building it stands in (nothing when outside).
   ScriptedPlayer& LeaveTown();
   // Walks to and fro by the cell where it stands until it has won this many
@@ -76,8 +71,8 @@ class ScriptedPlayer {
 
  private:
   struct Plan {
-    enum Kind { kChoose, kWalk, kFace, kPress, kRead, kHoldKey, kThen, kCommand, kLeaveTown, kRoam, kAwaitField, kPressWhen, kTrain } kind = kRead;
-    int a = 0, b = 0, c = 0, d = 0, e = 0;
+    enum Kind { kChoose, kWalk, kFace, kPress, kRead, kHoldKey, kThen, kCommand, kLeaveTown, kRoam, kAwaitField, kPressWhen } kind = kRead;
+    int a = 0, b = 0, c = 0;
     // Waiting for the field: the picture last seen and since when it stands.
     uint64_t still_hash = 0;
     int still_presents = -1;
@@ -100,7 +95,6 @@ class ScriptedPlayer {
   int ChooseCommand();
   bool Roam(Plan& plan, HeadlessInput& in);
   bool FieldStandsStill(Plan& plan, uint32_t now);
-  bool Train(const Plan& plan, uint32_t now, HeadlessInput& in);
 
   std::deque<Plan> plans_;
   std::string log_;
@@ -120,7 +114,7 @@ class ScriptedPlayer {
   // Battles: whether one is on, how many were seen and won, and how much of
   // the sound log has been heard.
   // Looking at the screen: when last, and the keys held since.
-  static constexpr uint32_t kLookEveryMs = 5;
+  static constexpr uint32_t kLookEveryMs = 8;
   bool looked_ = false;
   uint32_t looked_at_ = 0;
   int looked_bits_ = 0;
