@@ -107,6 +107,19 @@ struct Case {
   uint32_t seed;
 };
 
+// The hero alone at the case's level and draws, pressing button 1 only (Esc
+// once `esc_round` rounds are over), fights the lineup after `arm` has set
+// the battle up as its scene does.
+template <typename Arm>
+void HeroAloneFights(const Case& c, int32_t esc_round, int32_t lineup, Arm arm) {
+  HeroAloneAt(c.level);
+  HeadlessSeedRandom(c.seed);
+  PressButtonOnly(esc_round);
+  arm();
+  SetUpBattle(lineup);
+  RunBattle(0);
+}
+
 void PrintTo(const Case& c, std::ostream* os) { *os << "level " << c.level << ", seed " << c.seed; }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
@@ -122,14 +135,7 @@ class StoryFoesDuelTest : public StoryFoesTest, public ::testing::WithParamInter
 TEST_P(StoryFoesDuelTest, BothFightersStandWhenTheScriptEndsItAfterFourRounds) {
   const Case c = GetParam();
   EXPECT_EXIT(PlayInChild(
-                  [&] {
-                    HeroAloneAt(c.level);
-                    HeadlessSeedRandom(c.seed);
-                    PressButtonOnly(0);
-                    duel_script = 1;
-                    SetUpBattle(kDuelLineup);
-                    RunBattle(0);
-                  },
+                  [&] { HeroAloneFights(c, 0, kDuelLineup, [] { duel_script = 1; }); },
                   [] {
                     const Combatant& prince = combatants[FIRST_ENEMY_SLOT];
                     return prince.kind != kPrinceKind   ? "not the prince"
@@ -163,14 +169,7 @@ class StoryFoesThroneRoomTest : public StoryFoesTest, public ::testing::WithPara
 TEST_P(StoryFoesThroneRoomTest, HerGuardsFallToTheHeroAloneAndHerDeathSpellEndsIt) {
   const Case c = GetParam();
   EXPECT_EXIT(PlayInChild(
-                  [&] {
-                    HeroAloneAt(c.level);
-                    HeadlessSeedRandom(c.seed);
-                    PressButtonOnly(0);
-                    heart_stop_script = 1;
-                    SetUpBattle(kSorceressLineup);
-                    RunBattle(0);
-                  },
+                  [&] { HeroAloneFights(c, 0, kSorceressLineup, [] { heart_stop_script = 1; }); },
                   [] {
                     const Combatant& she = combatants[kSorceressSlot];
                     return she.kind != kSorceressKind                               ? "not the sorceress"
@@ -198,12 +197,8 @@ TEST_P(StoryFoesSorceressAloneTest, TheHeroHardlyScratchesHer) {
   const Case c = GetParam();
   EXPECT_EXIT(PlayInChild(
                   [&] {
-                    HeroAloneAt(c.level);
-                    HeadlessSeedRandom(c.seed);
-                    PressButtonOnly(kRoundsAlone);
-                    enemy_lineups[FIXED_LINEUP_BASE + kSorceressLineup].count = 1;
-                    SetUpBattle(kSorceressLineup);
-                    RunBattle(0);
+                    HeroAloneFights(c, kRoundsAlone, kSorceressLineup,
+                                    [] { enemy_lineups[FIXED_LINEUP_BASE + kSorceressLineup].count = 1; });
                   },
                   [] {
                     const Combatant& she = combatants[kSorceressSlot];
