@@ -16,10 +16,12 @@ uint16_t Rgb(int r, int g, int b) {
   return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-int Count(int x1, int y1, int x2, int y2, uint16_t colour) {
+// Pixels of the colour in a region, looking at every `step`-th pixel of
+// every `step`-th row.
+int Count(int x1, int y1, int x2, int y2, uint16_t colour, int step = 1) {
   int n = 0;
-  for (int y = y1; y < y2; y++) {
-    for (int x = x1; x < x2; x++) n += KitPixel(SCREEN_FRONT, x, y) == colour;
+  for (int y = y1; y < y2; y += step) {
+    for (int x = x1; x < x2; x += step) n += KitPixel(SCREEN_FRONT, x, y) == colour;
   }
   return n;
 }
@@ -35,11 +37,7 @@ constexpr MenuPlace kBattleMenu = {120, 363};
 int CursorOf(const MenuPlace& m) {
   const uint16_t yellow = Rgb(255, 255, 128);
   for (int k = 0; k < 4; k++) {
-    int n = 0;
-    for (int y = m.y + 25 * k; y < m.y + 25 * k + 20; y += 2) {
-      for (int x = m.x; x < m.x + 18; x += 2) n += KitPixel(SCREEN_FRONT, x, y) == yellow;
-    }
-    if (n > 2) return k;
+    if (Count(m.x, m.y + 25 * k, m.x + 18, m.y + 25 * k + 20, yellow, 2) > 2) return k;
   }
   return -1;
 }
