@@ -6,6 +6,7 @@
 
 #include "battle/battle_state.h"
 #include "battle/battle_view.h"
+#include "battle/magic.h"
 #include "core/field_view.h"
 #include "core/state.h"
 #include "kit/kit.h"
@@ -301,11 +302,12 @@ int ScriptedPlayer::ChooseCommand() {
   const int s = battle.acting_slot;
   const Combatant& m = combatants[s];
   const bool can_cast = m.status[STATUS_SILENCE] < 1;
-  if (s == MEMBER_HERO && can_cast && boss_chanting == 1 && m.mp > 3 && m.status[STATUS_REFLECT] != 1) {
+  const SpellOffer offer = OfferSpells(m.mp, m.level);
+  if (s == MEMBER_HERO && can_cast && boss_chanting == 1 && FilmOffered(m.mp) && m.status[STATUS_REFLECT] != 1) {
     next_menus_ = {0};
     return 1;
   }
-  if (s == MEMBER_MAGE && can_cast && m.mp > 4 && m.level > 12) {
+  if (s == MEMBER_MAGE && can_cast && offer.on[SPELL_RAKE_P]) {
     int worst = -1;
     for (int i = 0; i < PARTY_SIZE; i++) {
       const Combatant& c = combatants[i];
@@ -313,14 +315,14 @@ int ScriptedPlayer::ChooseCommand() {
       if (worst < 0 || c.hp * combatants[worst].max_hp < combatants[worst].hp * c.max_hp) worst = i;
     }
     if (worst >= 0) {
-      next_menus_ = {2, worst};  // レークＰ, on the member most hurt
+      next_menus_ = {SPELL_RAKE_P, worst};  // on the member most hurt
       return 1;
     }
   }
   if (m.charge >= SPECIAL_COST) return 2;
   // Her staff does little against armour; her Corona burns through it.
-  if (s == MEMBER_MAGE && can_cast && m.mp > 2) {
-    next_menus_ = {0};  // コロナＭ
+  if (s == MEMBER_MAGE && can_cast && offer.on[SPELL_CORONA_M]) {
+    next_menus_ = {SPELL_CORONA_M};
     return 1;
   }
   return 0;
@@ -449,10 +451,7 @@ void ScriptedPlayer::Look(uint32_t now, HeadlessInput& in) {
   }
   if (MessageArrowVisible()) {
     MarkActive(now);
-    tap_bits_ = INPUT_BUTTON1;
-    press_until_ = now + 40;
-    free_at_ = now + 140;
-    in.bits = tap_bits_;
+    Tap(now, INPUT_BUTTON1, 40, 140, in);
     return;
   }
   while (!plans_.empty() && RunPlan(now, in)) {
@@ -495,18 +494,12 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
       // Held for less than a frame but through all of one frame's reads
       // (each read moves the clock on by a millisecond): the field turns
       // the party once, toward a blocked cell without a step.
-      tap_bits_ = bits[plan.a];
-      press_until_ = now + 12;
-      free_at_ = now + 40;
-      in.bits = tap_bits_;
+      Tap(now, bits[plan.a], 12, 40, in);
       return false;
     }
     case Plan::kPress:
       Note("presses " + std::to_string(plan.a));
-      tap_bits_ = plan.a;
-      press_until_ = now + 40;
-      free_at_ = now + 140;
-      in.bits = tap_bits_;
+      Tap(now, plan.a, 40, 140, in);
       MarkActive(now);
       plans_.pop_front();
       return false;
@@ -575,7 +568,7 @@ bool ScriptedPlayer::FieldStandsStill(Plan& plan, uint32_t now) {
     plan.still_presents = -1;
     return false;
   }
-  if (presents == plan.still_presents || presents == plan.still_checked) return false;
+  if (presents == plan.still_checked) return false;
   plan.still_checked = presents;
   const uint64_t hash = GlanceHash();
   if (plan.still_presents < 0 || hash != plan.still_hash) {
