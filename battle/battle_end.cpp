@@ -6,7 +6,7 @@
 #include "core/fades.h"
 #include "core/party_panel.h"
 #include "core/sjis.h"
-#include "core/startup.h"
+#include "core/music_and_quit.h"
 #include "core/texts.h"
 #include "kit/kit.h"
 
@@ -48,7 +48,7 @@ int32_t VictoryCoins() {
 
 namespace {
 
-bool ExperienceCheatHeld() { return IsKeyDown(JWXY_XZDTG_ZESUX) == 1 && IsKeyDown(SCAN_E) == 1; }
+bool ExperienceCheatHeld() { return IsKeyDown(SCAN_RSHIFT) == 1 && IsKeyDown(SCAN_E) == 1; }
 
 // The view above the message window darkens to black while the line stays lit.
 void DarkenView(const char* line) {

@@ -9,7 +9,7 @@
 #include "core/save_file.h"
 #include "core/scene.h"
 #include "core/sjis.h"
-#include "core/startup.h"
+#include "core/music_and_quit.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "events/story.h"

@@ -1,7 +1,6 @@
 #include "core/startup.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/assets.h"
 #include "core/buttons.h"
@@ -9,6 +8,7 @@
 #include "core/frame_pacing.h"
 #include "core/load_error.h"
 #include "core/menu.h"
+#include "core/music_and_quit.h"
 #include "core/save_file.h"
 #include "core/scene.h"
 #include "core/sjis.h"
@@ -16,16 +16,6 @@
 #include "core/texts.h"
 #include "events/story.h"
 #include "kit/kit.h"
-
-int32_t FieldMusicIndex() {
-  if (combatants[0].active == 0 && combatants[1].active != 0) return MUSIC_FIELD_ALT;
-  return MUSIC_FIELD;
-}
-
-void QuitGame() {
-  ShutDownKit();
-  std::exit(1);
-}
 
 static bool SaveFilePresent() {
   FILE* f = std::fopen("./data/save.dat", "r");

@@ -3,7 +3,7 @@
 #include "core/fades.h"
 #include "core/field_view.h"
 #include "core/scene.h"
-#include "core/startup.h"
+#include "core/music_and_quit.h"
 #include "core/state.h"
 #include "events/story.h"
 #include "kit/kit.h"

@@ -4,7 +4,7 @@
 #include "battle/battle.h"
 #include "core/assets.h"
 #include "core/fades.h"
-#include "core/startup.h"
+#include "core/music_and_quit.h"
 #include "core/state.h"
 #include "events/story2.h"
 #include "events/story_blocks.h"

@@ -4,7 +4,7 @@
 #include "core/fades.h"
 #include "core/field_view.h"
 #include "core/party_panel.h"
-#include "core/startup.h"
+#include "core/music_and_quit.h"
 #include "core/state.h"
 #include "events/story3.h"
 #include "kit/kit.h"

@@ -31,6 +31,7 @@ const HeadlessInput& HeadlessPoll(bool step) {
 
 void ResetHeadlessSettings() {
   settings = Settings{};
+  ResetAppLogSettings();
   ResetVirtualClock();
 }
 

@@ -56,6 +56,12 @@ void HeadlessSetInput(HeadlessInputScript script);  // an empty function: nothin
 // ---- chance -----------------------------------------------------------------
 void HeadlessSeedRandom(uint32_t seed);
 
+// ---- the kit's error log --------------------------------------------------------
+// Every error line the kit wrote since StartKit, without the "sulvaneth: "
+// prefix. Headless, AppLog.txt is written only after HeadlessWriteAppLog(true).
+const std::vector<std::string>& HeadlessLogLines();
+void HeadlessWriteAppLog(bool on);
+
 // ---- sound log --------------------------------------------------------------
 // No audio is opened. LoadSoundFile gives a handle for any file that starts
 // like a WAV, Ogg or MP3 file. Plays and stops of valid handles are logged

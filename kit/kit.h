@@ -26,7 +26,7 @@ constexpr int INPUT_BUTTON4 = 0x80;
 // Key codes for IsKeyDown (the classic PC keyboard scan codes).
 constexpr int SCAN_ESC = 1;
 constexpr int SCAN_E = 18;
-constexpr int JWXY_XZDTG_ZESUX = 54;  // right shift
+constexpr int SCAN_RSHIFT = 54;
 constexpr int SCAN_F4 = 62;
 constexpr int SCAN_F5 = 63;
 constexpr int SCAN_F6 = 64;

@@ -33,6 +33,14 @@ void HandleEvent(const SDL_Event& event);
 void PollEvents();  // handles every queued event, never blocks
 void SeedRandom(uint32_t seed);
 
+// ---- the kit's error log (app_log.cpp) -------------------------------------
+void OpenAppLog();   // rewrites AppLog.txt (headless: only when asked)
+void CloseAppLog();
+// One line, printf-style, without "sulvaneth: " or a newline: printed on
+// stderr with that prefix and written to AppLog.txt.
+void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ResetAppLogSettings();
+
 // ---- screens and drawing state (screen.cpp) -------------------------------
 struct DrawState {
   uint16_t screens[2][kScreenPixels];  // [0] back, [1] front

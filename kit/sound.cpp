@@ -60,12 +60,12 @@ bool LooksLikeSound(const char* file) {
 void StartSound() {
   if (g_kit.headless) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "sulvaneth: no sound: %s\n", SDL_GetError());
+    LogError("no sound: %s", SDL_GetError());
     return;
   }
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_MID);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    std::fprintf(stderr, "sulvaneth: no sound: %s\n", Mix_GetError());
+    LogError("no sound: %s", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;

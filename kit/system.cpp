@@ -84,7 +84,7 @@ void StartCommon() {
 }
 
 int Fail(const char* what) {
-  std::fprintf(stderr, "sulvaneth: %s: %s\n", what, SDL_GetError());
+  LogError("%s: %s", what, SDL_GetError());
   return -1;
 }
 
@@ -129,27 +129,34 @@ using namespace kit;
 
 int StartKit() {
   if (g_kit.started) return 0;
+  OpenAppLog();
   if (g_kit.headless) {
     StartCommon();
     uint32_t seed = 0;
     SeedRandom(HeadlessSeedGiven(&seed) ? seed : timeGetTime());
     return 0;
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-    return Fail("cannot open the window");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    Fail("cannot open the window");
+    CloseAppLog();
+    return -1;
+  }
   if (!RealDisplay()) {
-    std::fprintf(stderr, "sulvaneth: cannot open the window: no display\n");
+    LogError("cannot open the window: no display");
+    CloseAppLog();
     SDL_Quit();
     return -1;
   }
   if (!TakeInstanceLock()) {
     // Like the original kit: a second copy ends itself quietly, code 0.
-    std::fprintf(stderr, "sulvaneth: another copy is already running\n");
+    LogError("another copy is already running");
+    CloseAppLog();
     SDL_Quit();
     std::exit(0);
   }
   if (OpenWindow() != 0) {
     Fail("cannot open the window");
+    CloseAppLog();
     DropInstanceLock();
     SDL_Quit();
     return -1;
@@ -173,6 +180,7 @@ void ShutDownKit() {
     }
   }
   g_kit.started = false;
+  CloseAppLog();
   ResetHeadlessSettings();
 }
 

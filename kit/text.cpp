@@ -46,7 +46,7 @@ void BuildDecodeTables() {
   for (int b = 0; b < 0x80; ++b) single_byte[b] = static_cast<uint16_t>(b);
   iconv_t cd = iconv_open("UTF-32LE", "CP932");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    std::fprintf(stderr, "sulvaneth: no CP932 conversion; only ASCII text will show\n");
+    LogError("no CP932 conversion; only ASCII text will show");
     return;
   }
   for (unsigned b = 0x80; b < 0x100; ++b) {
@@ -90,7 +90,7 @@ TTF_Font* FontFor(int size) {
   if (!fonts[size]) {
     fonts[size] = TTF_OpenFont(kFontFile, size);
     if (!fonts[size]) {
-      std::fprintf(stderr, "sulvaneth: cannot open the font %s: %s\n", kFontFile, TTF_GetError());
+      LogError("cannot open the font %s: %s", kFontFile, TTF_GetError());
       return nullptr;
     }
   }
@@ -185,7 +185,7 @@ void StartText() {
   text_size = kDefaultSize;
   ForgetGlyphs();
   if (TTF_Init() != 0) {
-    std::fprintf(stderr, "sulvaneth: no text: %s\n", TTF_GetError());
+    LogError("no text: %s", TTF_GetError());
     return;
   }
   ttf_ready = true;

@@ -77,7 +77,7 @@ TEST_F(WholeBattleTest, RightShiftAndEHeldAtTheVictoryMultiplyTheExperienceByTwe
   SetLineup({3});  // one slime of level 6, in the sight from the start
   HeadlessSeedRandom(7);
   HeadlessSetInput([](uint32_t now, int64_t, HeadlessInput& in) {
-    in.keys[JWXY_XZDTG_ZESUX] = in.keys[SCAN_E] = true;
+    in.keys[SCAN_RSHIFT] = in.keys[SCAN_E] = true;
     if (now % 300 < 40) in.bits = INPUT_BUTTON1;  // attack, and strike where the view stands
   });
   SetUpBattle(RANDOM_LINEUP);

@@ -9,6 +9,7 @@
 
 #include "core/assets.h"
 #include "core/menu.h"
+#include "core/music_and_quit.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "kit/headless.h"
