@@ -83,7 +83,7 @@ void Classroom() {
   Say({
       {S::kHeroine, "おはよう、アルトくん。\n今日もぎりぎりだね。"},
       {S::kHero, "おはよう、セリア。\n……また変な夢を見てさ。\n森の中で、だれかに呼ばれる夢。"},
-      {S::kHeroine, "…………森の、夢……。\n（アルトくん、まさか……。）"},
+      {S::kHeroine, "…………森の、夢……。\nアルトくん、まさか……。"},
   });
   TurnActor(INTERIOR_MAP, pos_x + heroine.dx, pos_y + heroine.dy, DIR_UP);
   RedrawField();

@@ -161,7 +161,7 @@ void HeroineOnEarth() {
   FadeField(FADE_IN_BLACK);
   WaitMilliseconds(1000);
   Say({
-      {S::kHeroine, "（光の中を、どこまでも\n落ちていく……。）"},
+      {S::kHeroine, "光の中を、どこまでも\n落ちていく……。"},
       {S::kHeroine, "アルト……クロト……！\nいや……みんなのところへ、帰して……！"},
   });
   FadeField(FADE_OUT_BLACK);
@@ -187,7 +187,7 @@ void HeroineOnEarth() {
   Say({
       {S::kHeroine, "アルトは……わたしを守って……。\n……ごめんなさい。\n今は、何も話せないの。"},
       {S::kBullyLeader, "……ちっ。\nなんだよ、調子狂うな。"},
-      {S::kHeroine, "（アルト……。あなたのいない世界に、\nわたしだけ戻ってきても……。）"},
+      {S::kHeroine, "アルト……。あなたのいない世界に、\nわたしだけ戻ってきても……。"},
       {S::kBullyLeader, "……あいつ、帰ってくるんだろ？\nだったら、さっさと連れ戻してこいよ。\nおれ、まだ決着ついてねえし。"},
   });
   FadeField(FADE_OUT_BLACK);

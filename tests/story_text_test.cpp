@@ -1,12 +1,15 @@
 // The layout of dialogue lines: rows ended by '\n' are filled with full-width
 // spaces to the window's 22 letters; anything that would not read cleanly in
-// the window is refused.
+// the window is refused. And the lines the story's sources give each speaker:
+// they fit the window, and narration stays white.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/sjis.h"
 #include "events/story_text.h"
+#include "tests/support/story_sources.h"
 
 namespace {
 
@@ -55,6 +58,31 @@ TEST(StoryText, FourFullRowsFit) {
                      "あいうえおかきくけこさしすせそたちつてとなに";
   EXPECT_EQ(LaidOut(four).size(), static_cast<size_t>(STORY_TEXT_MAX_BYTES));
   EXPECT_EQ(std::string(StoryText(four)), LaidOut(four));
+}
+
+// Every line given to a speaker in any scene of the story fits the window.
+TEST(StorySources, EverySpeakersLineFitsTheWindow) {
+  int spoken = 0;
+  for (const SourceLine& l : StoryLinesInSources("")) {
+    if (l.speaker.empty()) continue;
+    spoken++;
+    char out[STORY_TEXT_MAX_BYTES + 1];
+    EXPECT_GE(LayOutStoryText(l.text.c_str(), out, sizeof out), 0) << l.file << ": " << l.text;
+  }
+  EXPECT_GT(spoken, 650);
+}
+
+// Full-width parentheses mark narration, which is white: a line in any other
+// speaker's colour holds none, and the white narration is still found.
+TEST(StorySources, NarrationInParenthesesIsWhite) {
+  int narration = 0;
+  for (const SourceLine& l : StoryLinesInSources("")) {
+    const bool parenthesised = l.text.find("（") != std::string::npos || l.text.find("）") != std::string::npos;
+    if (!parenthesised) continue;
+    EXPECT_EQ(l.speaker, "kWhite") << l.file << ": " << l.text;
+    narration += l.speaker == "kWhite" ? 1 : 0;
+  }
+  EXPECT_GE(narration, 10);
 }
 
 }  // namespace
