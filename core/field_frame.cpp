@@ -42,8 +42,13 @@ void TurnAndMaybeStep(int32_t d) {
   }
 }
 
-// The text of a person or sign; an index outside the table shows nothing.
-const char* TalkText(int32_t c) { return c >= 0 && c < 100 ? talk_texts[c] : ""; }
+// The text of a person or sign; an index outside the table shows nothing,
+// and the story may have given a person other words since.
+const char* TalkText(int32_t c) {
+  if (c < 0 || c >= 100) return "";
+  const char* later = LaterTalkText(c);
+  return later != nullptr ? later : talk_texts[c];
+}
 
 void TalkAhead() {
   const int32_t x = pos_x + dir_dx[facing], y = pos_y + dir_dy[facing];

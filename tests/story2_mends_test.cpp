@@ -1,7 +1,8 @@
 // The story's middle scenes where the plain script would go wrong, and what
 // they fight with: scenes played at the edges of a map write no cell or tile
 // beyond it, the duel leaves no script armed, the tower's shadows copy the
-// members, the capture ends the program, and every line fits the window.
+// members, the capture ends the program, the townswoman of the street arrest
+// speaks as the arrest has left her, and every line fits the window.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +15,13 @@
 
 #include "battle/battle.h"
 #include "battle/battle_state.h"
+#include "core/assets.h"
+#include "core/field_view.h"
+#include "core/message_window.h"
+#include "core/scene.h"
 #include "core/state.h"
+#include "core/texts.h"
+#include "events/story.h"
 #include "events/story2.h"
 #include "events/story_text.h"
 #include "kit/kit.h"
@@ -218,6 +225,83 @@ TEST_F(Story2CaptureDeathTest, TheCastleCorridorEndsTheProgramWithCodeOne) {
         RunStepEvent21();
       },
       ::testing::ExitedWithCode(1), "themes at exit: 2\\.");
+}
+
+using Story2TownswomanTest = StoryWorldTest;
+
+// The talk text the map events give the townswoman of the street arrest.
+constexpr int kTownswomanText = 76;
+
+// The message window's text rows, hashed, as the window shows a text.
+uint64_t WindowRowsFor(const char* cp932) {
+  SetDrawTarget(SCREEN_BACK);
+  DrawImageAt(10, 350, img_message_frame, 0);
+  ShowMessage(cp932, MSG_INSTANT, 0, PackColor(255, 255, 255));
+  return KitRegionHash(SCREEN_BACK, 20, 360, 440, 460);
+}
+
+// The same rows as the field shows them when button 1 talks to the person
+// ahead: taken once the text is typed and the arrow waits, then a press
+// closes the window.
+uint64_t WindowRowsOnTalking() {
+  uint64_t rows = 0;
+  uint32_t typed_at = 0;
+  HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
+    if (now > 20000) in.closing = true;
+    if (now < 50) in.bits = INPUT_BUTTON1;
+    if (rows == 0 && now >= 50 && CountPixels(SCREEN_FRONT, 440, 450, 458, 468, Rgb565(255, 0, 0)) > 0) {
+      rows = KitRegionHash(SCREEN_FRONT, 20, 360, 440, 460);
+      typed_at = now;
+    }
+    if (rows != 0 && now < typed_at + 100) in.bits = INPUT_BUTTON1;
+  });
+  HeadlessSetClockMs(0);
+  RunFieldFrame();
+  HeadlessSetInput({});
+  return rows;
+}
+
+// Her cells come from the map events and the arrest's done flag from the
+// game, as after a load: before the arrest she shows her talk text, once the
+// party has fought for her she thanks it, and nobody else's words change.
+TEST_F(Story2TownswomanTest, SheThanksThePartyOnceTheArrestIsDone) {
+  int x = -1, y = -1;
+  for (int cx = 0; cx < MAP_SIZE; cx++) {
+    for (int cy = 0; cy < MAP_SIZE; cy++) {
+      const CellEvent& cell = cell_events[5][cx][cy];
+      if (cell.type == CELL_PERSON && cell.c == kTownswomanText) {
+        x = cx;
+        y = cy;
+      }
+    }
+  }
+  ASSERT_GE(x, 0) << "no person of map 5 shows the townswoman's text";
+  int side = -1;
+  for (int d = 0; d < 4 && side < 0; d++) {
+    const int px = x + dir_dx[d], py = y + dir_dy[d];
+    if (!TileBlocks(TileAt(5, px, py)) && CellAt(5, px, py).type == CELL_NONE) side = d;
+  }
+  ASSERT_GE(side, 0) << "she cannot be spoken to from any side";
+  map_id = 5;
+  pos_x = x + dir_dx[side];
+  pos_y = y + dir_dy[side];
+  facing = (side + 2) % 4;
+  in_town = 1;
+  SetMember(0, {1, 18, kFull, 100});
+
+  event_slots[STEP_SLOT_BASE + 20].done = 0;
+  EXPECT_EQ(LaterTalkText(kTownswomanText), nullptr);
+  EXPECT_EQ(WindowRowsOnTalking(), WindowRowsFor(talk_texts[kTownswomanText])) << "before the arrest";
+
+  event_slots[STEP_SLOT_BASE + 20].done = 1;
+  const char* thanks = LaterTalkText(kTownswomanText);
+  ASSERT_NE(thanks, nullptr);
+  EXPECT_NE(WindowRowsFor(thanks), WindowRowsFor(talk_texts[kTownswomanText]));
+  EXPECT_EQ(WindowRowsOnTalking(), WindowRowsFor(thanks)) << "after the arrest";
+  for (int c = 0; c < 100; c++) {
+    if (c == kTownswomanText) continue;
+    EXPECT_EQ(LaterTalkText(c), nullptr) << "talk text " << c;
+  }
 }
 
 // Every dialogue line of these scenes: full-width letters only, laid out in
