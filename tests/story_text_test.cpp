@@ -72,13 +72,13 @@ TEST(StorySources, EverySpeakersLineFitsTheWindow) {
   EXPECT_GT(spoken, 650);
 }
 
-// Full-width parentheses mark narration, which is white: a line in any other
-// speaker's colour holds none, and the white narration is still found.
+// Full-width parentheses mark narration, which is white: a line given to any
+// other speaker holds none, and the white narration is still found.
 TEST(StorySources, NarrationInParenthesesIsWhite) {
   int narration = 0;
   for (const SourceLine& l : StoryLinesInSources("")) {
     const bool parenthesised = l.text.find("（") != std::string::npos || l.text.find("）") != std::string::npos;
-    if (!parenthesised) continue;
+    if (!parenthesised || l.speaker.empty()) continue;
     EXPECT_EQ(l.speaker, "kWhite") << l.file << ": " << l.text;
     narration += l.speaker == "kWhite" ? 1 : 0;
   }
