@@ -92,7 +92,7 @@ void WinBattle() {
     }
     m.ApplyLevelStats(level_stats[m.level], i);
   }
-  coins += VictoryCoins();
+  AddCoins(VictoryCoins());
   PlaySoundHandle(sounds[14], PLAY_BACKGROUND);
   DrawStatusPanel();
   CopyBackToFront();

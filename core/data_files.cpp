@@ -42,6 +42,7 @@ class RecordReader {
     }
     return true;
   }
+  int line() const { return line_; }
   bool Fail(const char* what) {
     SetLoadError("%s: record %d (line %d): %s", in_.path(), record_, line_, what);
     return false;
@@ -111,8 +112,10 @@ bool ReadBuilding(RecordReader& r, int32_t map, int32_t x, int32_t y) {
   return true;
 }
 
+// Only maps 0..MAP_FILE_COUNT - 1 have files; a cell of the others would be
+// all zeros, a person standing on nothing.
 bool ReadPlace(RecordReader& r, int32_t& map, int32_t& x, int32_t& y) {
-  return r.Read(map, "map", 0, MAP_COUNT - 1) && r.Read(x, "x", 0, MAP_SIZE - 1) &&
+  return r.Read(map, "map", 0, MAP_FILE_COUNT - 1) && r.Read(x, "x", 0, MAP_SIZE - 1) &&
          r.Read(y, "y", 0, MAP_SIZE - 1);
 }
 
@@ -284,9 +287,9 @@ bool LoadMapEvents(const char* path) {
     if (map < 0) return true;
     int32_t x, y;
     if (!r.Read(x, "x", 0, MAP_SIZE - 1) || !r.Read(y, "y", 0, MAP_SIZE - 1)) return false;
-    if (map >= MAP_COUNT) {
-      SetLoadError("%s: record %d (line %d): map %d is outside 0..%d", path, record, in.line(), map,
-                   MAP_COUNT - 1);
+    if (map >= MAP_FILE_COUNT) {
+      SetLoadError("%s: record %d (line %d): map %d is outside 0..%d", path, record, r.line(), map,
+                   MAP_FILE_COUNT - 1);
       return false;
     }
     if (!ReadEventRecord(r, map, x, y)) return false;
@@ -353,7 +356,7 @@ void LoadGameData() {
   combatants[1].level = 1;
   combatants[0].level = 1;
   combatants[0].active = 1;
-  combatants[0].max_hp = combatants[0].hp = 52;
+  combatants[0].max_hp = combatants[0].hp = NEW_GAME_HERO_HP;
   combatants[0].max_mp = combatants[0].mp = 0;
   for (int32_t m = 3; m >= 0; m--) combatants[m].max_charge = CHARGE_MAX;
   combatants[0].charge = 0;

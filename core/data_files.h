@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// The hero's hit points at a new game, before any level-table row is applied.
+constexpr int32_t NEW_GAME_HERO_HP = 52;
+
 // Reads every data file, builds the maps and their cells, measures the mean
 // flip time and sets the new-game state. A damaged or missing file stops the
 // game with a message naming the file, the line and the fault.

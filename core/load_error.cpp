@@ -1,5 +1,8 @@
 #include "core/load_error.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +19,15 @@ void SetLoadError(const char* format, ...) {
 }
 
 void StopWithLoadError() {
-  std::fprintf(stderr, "sulvaneth: the game's data is damaged: %s\n", load_error);
+  // Without the folder itself nothing is damaged: the game was started
+  // outside its own folder, or the folder is gone.
+  struct stat folder;
+  if (stat("./data/", &folder) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    SetLoadError("the game's data folder ./data/ is missing (%s)", std::strerror(errno));
+    std::fprintf(stderr, "sulvaneth: %s\n", load_error);
+  } else {
+    std::fprintf(stderr, "sulvaneth: the game's data is damaged: %s\n", load_error);
+  }
   ShowErrorBox("sulvaneth", load_error);
   ShutDownKit();
   std::exit(2);

@@ -8,5 +8,6 @@ extern char load_error[512];
 void SetLoadError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Says what is wrong with the game's data (stderr and a message box) and
-// ends the program with exit code 2.
+// ends the program with exit code 2. When ./data/ itself is not there the
+// message says the folder is missing instead of naming the first file.
 [[noreturn]] void StopWithLoadError();

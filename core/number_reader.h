@@ -20,6 +20,9 @@ class NumberReader {
 
  private:
   void SkipSpace();
+  // Names the line, the text that is not a number, and its first byte that
+  // is not printable with its column; never copies a raw byte.
+  void ReportNotANumber();
   std::string path_;
   std::string text_;
   size_t at_ = 0;

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "core/data_files.h"
 #include "core/load_error.h"
 #include "core/number_reader.h"
 #include "core/state.h"
@@ -16,45 +18,155 @@ namespace {
 const char kSavePath[] = "./data/save.dat";
 const char kTempPath[] = "./data/save.dat.tmp";
 
+// F6 holds the encounter countdown at 200; the step frame never sets more
+// than 70.
+constexpr int32_t kMostEncounterSteps = 200;
+// The most uses a helper slot is ever given: the rival's crows in the final
+// assault (a purchase in the shop gives 5).
+constexpr int32_t kMostHelperUses = 500;
+// Experience to the next level may fall below 0 and carries over: a member
+// rises one level a victory, Shift+E gives twenty times the experience, and
+// an enemy's special takes 2 points even in a battle the party escapes. No
+// level-up leaves more than EXP_PER_LEVEL. The floor lies far below what
+// play reaches and far enough above the 32-bit limit that no victory's
+// experience can overflow it.
+constexpr int32_t kLeastExpToNext = -99999999;
+
 // The saved fields of a member, in file order.
 int32_t* MemberField(Combatant& m, int f) {
   int32_t* const fields[6] = {&m.active, &m.level, &m.hp, &m.mp, &m.charge, &m.exp_to_next};
   return fields[f];
 }
 
-struct LineRule {
-  int first, last;  // lines, from 1
+struct VarRule {
+  int first, last;  // indices of vars
   int32_t low, high;
   const char* what;
 };
 
-// What a save file may hold; lines not named here take any number.
-constexpr LineRule kRules[] = {
-    {1, 1, 0, MAP_FILE_COUNT - 1, "map"},
-    {2, 3, 8, MAP_SIZE - 9, "position"},
-    {4, 4, 0, 1, "member 0 active"},
-    {5, 5, 1, MAX_LEVEL, "member 0 level"},
-    {10, 10, 0, 1, "member 1 active"},
-    {11, 11, 1, MAX_LEVEL, "member 1 level"},
-    {16, 16, 0, 1, "member 2 active"},
-    {17, 17, 1, MAX_LEVEL, "member 2 level"},
-    {22, 22, 0, 1, "member 3 active"},
-    {23, 23, 1, MAX_LEVEL, "member 3 level"},
-    {28 + 5, 28 + 6, 0, HELPER_KINDS - 1, "shop helper"},
-    {28 + 7, 28 + 10, 0, HELPER_KINDS, "helper number"},
-    {28 + 26, 28 + 26, 0, 3, "sliding floor direction"},
+// The saved variables with a range of their own; the helper uses and the
+// event slots follow rules of their own, and the unused places and the
+// event places are never read.
+constexpr VarRule kVarRules[] = {
+    {0, 0, 0, kMostEncounterSteps, "encounter countdown"},
+    {1, 1, 0, COINS_MAX, "coins"},
+    {5, 6, 0, HELPER_KINDS - 1, "shop helper"},
+    {7, 10, 0, HELPER_KINDS, "helper number"},
+    {15, 15, 0, 1, "inn stay flag"},
+    {16, 16, 0, 1, "earth man flag"},
+    {17, 17, 0, 1, "mine rival flag"},
+    {18, 18, 0, 1, "ambush flag"},
+    {19, 19, 0, 2, "thief story step"},
+    {20, 20, 0, 1, "town flag"},
+    {21, 22, 0, MAP_SIZE - 1, "town entry cell"},
+    {24, 24, 0, COINS_MAX, "coins set aside"},
+    {25, 25, 0, 1, "reunion flag"},
+    {26, 26, 0, 3, "sliding floor direction"},
+    {27, 27, 0, 1, "rescue battle flag"},
+    {28, 28, 0, 4, "memory stone step"},
+    {29, 29, 0, 1, "duel battle flag"},
+    {30, 30, 0, 4, "resistance step"},
+    {31, 31, 0, 1, "music flag"},
+    {32, 32, 0, 1, "heart stop battle flag"},
+    {33, 33, 0, 1, "boss phase flag"},
+    {34, 34, 0, 1, "boss chant flag"},
 };
 
-// number: the place of the value in the file, from 1 (its line in a file as
-// the game writes it); line: where it was found.
-bool CheckValue(const char* path, int number, int line, int32_t v) {
-  for (const LineRule& r : kRules) {
-    if (number >= r.first && number <= r.last && (v < r.low || v > r.high)) {
-      SetLoadError("%s: line %d: %s %d is outside %d..%d", path, line, r.what, v, r.low, r.high);
-      return false;
-    }
+// What one number of the save may hold.
+struct Bound {
+  bool any = false;
+  int32_t low = 0, high = 0;
+  char what[40] = "";
+  char note[40] = "";
+};
+
+Bound Range(int32_t low, int32_t high, const char* what) {
+  Bound b;
+  b.low = low;
+  b.high = high;
+  std::snprintf(b.what, sizeof b.what, "%s", what);
+  return b;
+}
+
+// The most hp and mp a member can hold at a level. A level-up does not
+// lower them, so it is the highest of every level up to its own; a fallen
+// member stands up with 1 hp whatever its max, and the hero begins a new
+// game with NEW_GAME_HERO_HP.
+void MostAtLevel(int32_t member, int32_t level, int32_t& hp, int32_t& mp) {
+  hp = member == MEMBER_HERO ? NEW_GAME_HERO_HP : 1;
+  mp = 0;
+  for (int32_t l = 1; l <= level; l++) {
+    Combatant c{};
+    c.ApplyLevelStats(level_stats[l], member);
+    hp = std::max(hp, c.max_hp);
+    mp = std::max(mp, c.max_mp);
   }
-  return true;
+}
+
+Bound MemberBound(int32_t member, int f, const int32_t* before) {
+  static const char* const kNames[6] = {"active", "level", "hp", "mp", "charge", "experience to next level"};
+  Bound b;
+  switch (f) {
+    case 0:
+      b = Range(0, 1, "");
+      break;
+    case 1:
+      b = Range(1, MAX_LEVEL, "");
+      break;
+    case 2:
+    case 3: {
+      const int32_t level = before[4 + 6 * member];  // read just before
+      int32_t hp, mp;
+      MostAtLevel(member, level, hp, mp);
+      b = Range(0, f == 2 ? hp : mp, "");
+      std::snprintf(b.note, sizeof b.note, " at level %d", level);
+      break;
+    }
+    case 4:
+      b = Range(0, CHARGE_MAX, "");
+      break;
+    default:
+      b = Range(kLeastExpToNext, EXP_PER_LEVEL, "");
+      break;
+  }
+  std::snprintf(b.what, sizeof b.what, "member %d %s", member, kNames[f]);
+  return b;
+}
+
+Bound VarBound(int32_t i, const int32_t* before) {
+  if (i >= 11 && i <= 14) {
+    const int32_t slot = i - 11;
+    const int32_t helper = before[27 + 7 + slot];  // helper_slots come first
+    Bound b = Range(helper != 0 ? 1 : 0, kMostHelperUses, "");
+    std::snprintf(b.what, sizeof b.what, "helper slot %d uses", slot);
+    if (helper != 0) std::snprintf(b.note, sizeof b.note, " (the slot holds helper %d)", helper);
+    return b;
+  }
+  if (i >= EVENT_SLOT_VAR) {
+    if (i % 4 != 0) return Bound{true};  // an event's place: never read
+    Bound b = Range(0, 1, "");
+    std::snprintf(b.what, sizeof b.what, "event slot %d done flag", (i - EVENT_SLOT_VAR) / 4);
+    return b;
+  }
+  for (const VarRule& r : kVarRules) {
+    if (i >= r.first && i <= r.last) return Range(r.low, r.high, r.what);
+  }
+  return Bound{true};
+}
+
+// What the number at a place of the file may hold (place from 1: its line
+// in a file as the game writes it), given the numbers before it.
+Bound BoundOf(int place, const int32_t* before) {
+  if (place == 1) return Range(0, MAP_FILE_COUNT - 1, "map");
+  if (place <= 3) return Range(8, MAP_SIZE - 9, "position");
+  if (place <= 27) return MemberBound((place - 4) / 6, (place - 4) % 6, before);
+  return VarBound(place - 28, before);
+}
+
+bool SaveFailed(const char* path, int fault) {
+  SetLoadError("%s: cannot be written (%s)", path, std::strerror(fault));
+  std::fprintf(stderr, "sulvaneth: the game is not saved: %s\n", load_error);
+  return false;
 }
 
 }  // namespace
@@ -74,24 +186,24 @@ bool WriteSave() {
   for (int32_t v : vars) put(v);
 
   const int fd = open(kTempPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    SetLoadError("%s: cannot be written (%s)", kTempPath, std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return SaveFailed(kTempPath, errno);
+  int fault = 0;
   size_t done = 0;
   while (done < n) {
     const ssize_t w = write(fd, text + done, n - done);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) break;
+    if (w <= 0) {
+      fault = w < 0 ? errno : EIO;
+      break;
+    }
     done += static_cast<size_t>(w);
   }
-  const bool written = done == n && fsync(fd) == 0;
-  const int saved_errno = errno;
-  if (close(fd) != 0 || !written || std::rename(kTempPath, kSavePath) != 0) {
-    SetLoadError("%s: cannot be written (%s)", kSavePath,
-                 std::strerror(written ? errno : saved_errno));
+  if (fault == 0 && fsync(fd) != 0) fault = errno;
+  if (close(fd) != 0 && fault == 0) fault = errno;
+  if (fault == 0 && std::rename(kTempPath, kSavePath) != 0) fault = errno;
+  if (fault != 0) {
     unlink(kTempPath);
-    return false;
+    return SaveFailed(kSavePath, fault);
   }
   // Make the rename itself last.
   const int dir = open("./data", O_RDONLY | O_DIRECTORY);
@@ -113,7 +225,12 @@ bool ReadSave() {
       }
       return false;
     }
-    if (!CheckValue(kSavePath, i + 1, in.line(), values[i])) return false;
+    const Bound b = BoundOf(i + 1, values);
+    if (!b.any && (values[i] < b.low || values[i] > b.high)) {
+      SetLoadError("%s: line %d: %s %d is outside %d..%d%s", kSavePath, in.line(), b.what, values[i],
+                   b.low, b.high, b.note);
+      return false;
+    }
   }
   if (!in.AtEnd()) {
     SetLoadError("%s: line %d: more than %d numbers", kSavePath, in.line(), SAVE_LINES);

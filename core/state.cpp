@@ -51,6 +51,8 @@ void Combatant::AddCharge(int32_t n) {
   if (charge > CHARGE_MAX) charge = CHARGE_MAX;
 }
 
+void AddCoins(int32_t n) { coins = coins > COINS_MAX - n ? COINS_MAX : coins + n; }
+
 int32_t UseHelper(int32_t helper) {
   int32_t j = -1;
   for (int32_t s = 0; s < HELPER_SLOTS; s++) {

@@ -64,6 +64,10 @@ constexpr int32_t MAX_LEVEL = 30;
 constexpr int32_t CHARGE_MAX = 50;
 constexpr int32_t SPECIAL_COST = 20;
 constexpr int32_t EXP_PER_LEVEL = 300;
+// The most coins the party can hold: far more than play earns (a victory
+// gives 9 at most), and far enough below the 32-bit limit that no addition
+// overflows.
+constexpr int32_t COINS_MAX = 99999999;
 constexpr int32_t ATB_THRESHOLD = 3000;
 constexpr int32_t ENEMY_KINDS = 60;
 constexpr int32_t PANORAMA_WIDTH = 800;
@@ -223,6 +227,8 @@ inline EventSlot* const event_slots = reinterpret_cast<EventSlot*>(&vars[EVENT_S
 
 // ---- operations on the state ------------------------------------------------------
 
+// Adds n (0 or more) coins, capped at COINS_MAX.
+void AddCoins(int32_t n);
 // Spends one use of the given helper number; returns the slot used, or -1.
 int32_t UseHelper(int32_t helper);
 // Clears the cell of every finished event (talk and step slots).

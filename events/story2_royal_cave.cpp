@@ -104,7 +104,7 @@ void RunTalkEvent15() {
       {kHero, "王女……。きみは、この国の……。\nいや、話はあとだ。行こう、みんな。"},
   });
   party_reunited = 1;
-  coins += coins_set_aside;
+  AddCoins(coins_set_aside);
   RemoveActor(map_id, pos_x, pos_y - 2);
   RemoveActor(map_id, pos_x, pos_y - 3);
   combatants[MEMBER_HEROINE].active = 1;

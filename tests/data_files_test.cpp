@@ -1,5 +1,6 @@
 // Reading the world's data files, and the faults they are checked for.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -109,6 +110,7 @@ TEST_F(DataFilesTest, EventRecordsDoTheirLoadTimeWork) {
                                  "1 18 11 9 3 100 101\n"    // one-way warp
                                  "1 19 11 10 513\n"         // tile
                                  "1 20 11 0 23 3 99\n"      // person
+                                 "5 21 11 5\n"              // the last map with a file
                                  "-1 99 99 99\n");
   ASSERT_TRUE(LoadMapEvents(path.c_str())) << load_error;
 
@@ -163,6 +165,7 @@ TEST_F(DataFilesTest, EventRecordsDoTheirLoadTimeWork) {
   EXPECT_EQ(cell_events[1][19][11].type, CELL_TILE);
   const CellEvent person = cell_events[1][20][11];
   EXPECT_EQ(person.a * 10000 + person.b * 100 + person.c, 230399);
+  EXPECT_EQ(tile_map[5][21][11], 680);
 }
 
 TEST_F(DataFilesTest, TheFixedLineupsAndTheChestPatchComeLast) {
@@ -196,6 +199,13 @@ TEST_F(DataFilesTest, DamagedFilesAreNamedWithThePlaceOfTheFault) {
        "cell (0, 0) has tile value 972"},
       {"map00.dat", "5 x 7", [](const char* p) { return LoadTileMap(p, 0); },
        "line 1: \"x\" is not a number"},
+      // Bytes that cannot be shown are named, escaped, with their place.
+      {"map00.dat", std::string("5 \0 7", 5), [](const char* p) { return LoadTileMap(p, 0); },
+       "map00.dat: line 1: \"\\x00\" is not a number (byte 0x00 at column 3)"},
+      {"map00.dat", std::string("1 2\n3\0\x1b[2J 4", 12), [](const char* p) { return LoadTileMap(p, 0); },
+       "line 2: \"3\\x00\\x1B[2J\" is not a number (byte 0x00 at column 2)"},
+      {"status.dat", "\x82\x50 0 50 5 5 2", LoadLevelTable,
+       "status.dat: line 1: \"\\x82P\" is not a number (byte 0x82 at column 1)"},
       {"map00en.dat", "7 1 2 3 4 5 6 7", [](const char* p) { return LoadLineups(p, 0); },
        "record 0 (line 1): enemy count 7 is outside 0..6"},
       {"map00en.dat", "1 5\n2 3 60", [](const char* p) { return LoadLineups(p, 0); },
@@ -205,7 +215,13 @@ TEST_F(DataFilesTest, DamagedFilesAreNamedWithThePlaceOfTheFault) {
       {"enemy.dat", "1 10 5 5 0 0", LoadEnemyTable, "record 0 (line 1): speed 0 is outside 2.."},
       {"enemy.dat", "1 10 5 5 2 -2", LoadEnemyTable, "record 0 (line 1): special power -2 is outside -1.."},
       {"event.dat", "0 1 1 1 0 5 5", LoadMapEvents, "event.dat: line 1: the file ends"},
-      {"event.dat", "10 1 1 5 -1", LoadMapEvents, "record 0 (line 1): map 10 is outside 0..9"},
+      {"event.dat", "10 1 1 5 -1", LoadMapEvents, "record 0 (line 1): map 10 is outside 0..5"},
+      // Maps 6..9 have no files: a record there, or a warp to one, is refused.
+      {"event.dat", "0 1 1 5\n6 1 1 5 -1", LoadMapEvents, "event.dat: record 1 (line 2): map 6 is outside 0..5"},
+      {"event.dat", "9 1 1 0 0 0 0 -1", LoadMapEvents, "record 0 (line 1): map 9 is outside 0..5"},
+      {"event.dat", "0 9 9 1 6 5 5 -1", LoadMapEvents, "record 0 (line 1): map 6 is outside 0..5"},
+      {"event.dat", "0 9 9 7 9 5 5 -1", LoadMapEvents, "record 0 (line 1): map 9 is outside 0..5"},
+      {"event.dat", "0 9 9 9 7 5 5 -1", LoadMapEvents, "record 0 (line 1): map 7 is outside 0..5"},
       {"event.dat", "0 1 256 5 -1", LoadMapEvents, "y 256 is outside 0..255"},
       {"event.dat", "0\n1 1 3 0 0 30\n-1", LoadMapEvents,
        "record 0 (line 1): talk-event id 30 is outside 0..24"},
@@ -216,7 +232,7 @@ TEST_F(DataFilesTest, DamagedFilesAreNamedWithThePlaceOfTheFault) {
       {"event.dat", "0 9 9 2 4 3 12 -1", LoadMapEvents, "shop helper 12 is outside 0..11"},
       {"event.dat", "0 3 9 2 1 5 5 -1", LoadMapEvents, "the building reaches past the map's edge"},
       {"event.dat", "0 9 2 2 0 5 5 -1", LoadMapEvents, "the building reaches past the map's edge"},
-      {"event.dat", "0 9 9 7 12 5 5 -1", LoadMapEvents, "map 12 is outside 0..9"},
+      {"event.dat", "0 9 9 7 12 5 5 -1", LoadMapEvents, "map 12 is outside 0..5"},
       {"event.dat", "0 9 9 10 940 -1", LoadMapEvents, "tile value 940 has no picture"},
   };
   for (const auto& c : cases) {
@@ -225,7 +241,23 @@ TEST_F(DataFilesTest, DamagedFilesAreNamedWithThePlaceOfTheFault) {
     if (!c.text.empty()) path = Write(c.file, c.text);
     EXPECT_FALSE(c.load(path.c_str()));
     EXPECT_NE(std::string(load_error).find(c.message), std::string::npos) << load_error;
+    for (const char* b = load_error; *b != '\0'; b++) {
+      EXPECT_TRUE(*b >= ' ' && *b < 0x7f) << "a raw byte in the message: " << static_cast<int>(*b);
+    }
   }
+}
+
+// Started outside its folder, the game says that ./data/ is missing rather
+// than that the first file is damaged.
+TEST_F(DataFilesTest, AMissingDataFolderIsCalledMissingNotDamaged) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_FALSE(LoadLevelTable("./data/status.dat"));
+  EXPECT_EXIT(StopWithLoadError(), ::testing::ExitedWithCode(2),
+              "sulvaneth: the game's data is damaged: ./data/status.dat: cannot be opened");
+  ASSERT_EQ(rmdir("data"), 0);
+  EXPECT_FALSE(LoadLevelTable("./data/status.dat"));
+  EXPECT_EXIT(StopWithLoadError(), ::testing::ExitedWithCode(2),
+              "sulvaneth: the game's data folder ./data/ is missing \\(No such file or directory\\)\n$");
 }
 
 TEST_F(DataFilesTest, AnObstacleListOfMoreThan100ValuesIsRefused) {

@@ -17,10 +17,21 @@ const char kGoodEvents[] =
     "0 11 11 4\n2 14 11 3 2 1 12\n2 15 11 8 3\n1 16 11 5\n1 17 11 6 42\n"
     "1 18 11 9 3 100 101\n1 19 11 10 513\n1 20 11 0 23 3 99\n-1\n";
 
+// A save the game could write: members at level 5, helper 3 in slot 1,
+// some flags and finished events, event places on every slot.
 std::string GoodSave() {
   std::string s = "2\n100\n120\n";
-  for (int m = 0; m < 4; m++) s += "1\n5\n70\n3\n20\n250\n";
-  for (int i = 0; i < 300; i++) s += std::to_string(i % 7) + "\n";
+  for (int m = 0; m < 4; m++) s += m == 3 ? "1\n5\n70\n3\n20\n250\n" : "1\n5\n70\n0\n20\n250\n";
+  for (int i = 0; i < 300; i++) {
+    int v = 0;
+    if (i == 0) v = 42;                      // countdown
+    if (i == 1) v = 123;                     // coins
+    if (i == 8) v = 3;                       // helper in slot 1
+    if (i == 12) v = 4;                      // its uses
+    if (i >= 15 && i <= 34) v = i % 2;       // flags and steps
+    if (i >= 100) v = i % 4 == 0 ? i % 8 / 4 : i % 7;
+    s += std::to_string(v) + "\n";
+  }
   return s;
 }
 
@@ -73,6 +84,7 @@ TEST_F(ReaderFuzzTest, MutatedSaveFilesNeverCrashAndLoadAllOrNothing) {
   int loaded = 0;
   ResetGameState();
   level_stats[5].max_hp = 80;
+  level_stats[5].max_mp = 10;
   for (int i = 0; i < 3000; i++) {
     map_id = 4;
     dir_.WriteFile("data/save.dat", Mutate(good, rng));

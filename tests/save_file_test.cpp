@@ -1,6 +1,10 @@
 // Writing and reading ./data/save.dat.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <sstream>
@@ -28,6 +32,7 @@ class SaveFileTest : public ::testing::Test {
     ResetGameState();
     for (int l = 1; l <= MAX_LEVEL; l++) {
       level_stats[l].max_hp = 40 + 10 * l;
+      level_stats[l].max_mp = 10 + 2 * l;  // only the mage has any
       level_stats[l].attack = 5 + l;
       level_stats[l].defence = 4 + l;
       level_stats[l].speed = 10;
@@ -49,11 +54,11 @@ class SaveFileTest : public ::testing::Test {
       m.active = i != 2;
       m.level = 3 + i;
       m.hp = 70 + i;
-      m.mp = i;
+      m.mp = i == MEMBER_MAGE ? 5 : 0;
       m.charge = 10 * i;
       m.exp_to_next = 250 - i;
     }
-    combatants[0].hp = 999;  // above max_hp: kept as saved
+    combatants[0].hp = 17;  // below max_hp: kept as saved
     coins = 345;
     helper_slots[1] = 12;
     helper_uses[1] = 4;
@@ -83,7 +88,7 @@ TEST_F(SaveFileTest, WritesThe327LinesInTheirOrder) {
   ASSERT_EQ(lines.size(), 327u);
   EXPECT_EQ(lines[0], "2");
   EXPECT_EQ(lines[2], "120");
-  EXPECT_EQ(lines[3] + lines[4] + lines[5], "13999");  // member 0: active, level, hp
+  EXPECT_EQ(lines[3] + lines[4] + lines[5], "1317");   // member 0: active, level, hp
   EXPECT_EQ(lines[8], "250");                          // member 0: exp_to_next
   EXPECT_EQ(lines[15], "0");                           // member 2 is absent
   EXPECT_EQ(lines[28], "345");                         // line 29: coins
@@ -105,7 +110,8 @@ TEST_F(SaveFileTest, ARoundTripGivesBackTheGameAndTheSameBytes) {
   EXPECT_EQ(pos_x, 100);
   EXPECT_EQ(pos_y, 120);
   EXPECT_EQ(facing, DIR_UP) << "facing is not saved";
-  EXPECT_EQ(combatants[0].hp, 999) << "hp is not limited to max_hp";
+  EXPECT_EQ(combatants[0].hp, 17) << "hp is not refilled";
+  EXPECT_EQ(combatants[3].mp, 5);
   EXPECT_EQ(combatants[3].level, 6);
   EXPECT_EQ(combatants[3].max_hp, static_cast<int>(100 * 0.94 + 0.5)) << "level 6 stats, scaled";
   EXPECT_EQ(combatants[1].attack, static_cast<int>(9 * 0.92 + 0.5));
@@ -186,15 +192,189 @@ TEST_F(SaveFileTest, ADamagedSaveLoadsNothingAndSaysWhy) {
   }
 }
 
-TEST_F(SaveFileTest, AFailedWriteKeepsTheOldSave) {
+// Each number against what the game itself can write, just inside and just
+// outside its bounds. The fixture's game: member 0 at level 3 (max hp 70, no
+// mp), the mage at level 6 (max hp 94, max mp 21), helper slot 1 holding
+// helper 12 and the other slots empty.
+TEST_F(SaveFileTest, EveryNumberHoldsOnlyWhatTheGameCanWrite) {
+  PlaySomeGame();
+  ASSERT_TRUE(WriteSave());
+  const std::vector<std::string> good = Lines();
+  const struct {
+    int line;
+    const char* value;
+    const char* refused;  // nullptr: the file loads with the value
+  } cases[] = {
+      {6, "70", nullptr},
+      {6, "71", "line 6: member 0 hp 71 is outside 0..70 at level 3"},
+      {6, "0", nullptr},
+      {6, "-1", "line 6: member 0 hp -1 is outside 0..70"},
+      {24, "94", nullptr},
+      {24, "2147483647", "line 24: member 3 hp 2147483647 is outside 0..94 at level 6"},
+      {7, "0", nullptr},
+      {7, "1", "line 7: member 0 mp 1 is outside 0..0"},
+      {25, "21", nullptr},
+      {25, "22", "line 25: member 3 mp 22 is outside 0..21 at level 6"},
+      {25, "-1", "line 25: member 3 mp -1 is outside 0..21"},
+      {8, "50", nullptr},
+      {8, "51", "line 8: member 0 charge 51 is outside 0..50"},
+      {8, "0", nullptr},
+      {20, "-1", "line 20: member 2 charge -1 is outside 0..50"},
+      {9, "300", nullptr},
+      {9, "301", "line 9: member 0 experience to next level 301 is outside -99999999..300"},
+      {9, "-99999999", nullptr},
+      {27, "-100000000", "line 27: member 3 experience to next level -100000000 is outside"},
+      {27, "-2147483648", "line 27: member 3 experience to next level -2147483648 is outside"},
+      {28, "200", nullptr},  // F6 holds the countdown at 200
+      {28, "201", "line 28: encounter countdown 201 is outside 0..200"},
+      {28, "0", nullptr},
+      {28, "-2147483648", "line 28: encounter countdown -2147483648 is outside 0..200"},
+      {29, "99999999", nullptr},
+      {29, "100000000", "line 29: coins 100000000 is outside 0..99999999"},
+      {29, "2147483647", "line 29: coins 2147483647 is outside 0..99999999"},
+      {29, "-1", "line 29: coins -1 is outside 0..99999999"},
+      {52, "99999999", nullptr},
+      {52, "100000000", "line 52: coins set aside 100000000 is outside 0..99999999"},
+      {40, "1", nullptr},
+      {40, "0", "line 40: helper slot 1 uses 0 is outside 1..500 (the slot holds helper 12)"},
+      {40, "500", nullptr},
+      {40, "501", "line 40: helper slot 1 uses 501 is outside 1..500"},
+      {39, "0", nullptr},
+      {39, "3", nullptr},  // the story empties a slot and leaves its uses
+      {42, "-1", "line 42: helper slot 3 uses -1 is outside 0..500"},
+      {43, "1", nullptr},
+      {43, "2", "line 43: inn stay flag 2 is outside 0..1"},
+      {46, "-1", "line 46: ambush flag -1 is outside 0..1"},
+      {47, "2", nullptr},
+      {47, "3", "line 47: thief story step 3 is outside 0..2"},
+      {48, "1", nullptr},
+      {48, "2", "line 48: town flag 2 is outside 0..1"},
+      {49, "255", nullptr},
+      {50, "256", "line 50: town entry cell 256 is outside 0..255"},
+      {56, "4", nullptr},
+      {56, "5", "line 56: memory stone step 5 is outside 0..4"},
+      {58, "4", nullptr},
+      {58, "-1", "line 58: resistance step -1 is outside 0..4"},
+      {59, "1", nullptr},
+      {62, "2", "line 62: boss chant flag 2 is outside 0..1"},
+      {128, "1", nullptr},
+      {128, "2", "line 128: event slot 0 done flag 2 is outside 0..1"},
+      {176, "-1", "line 176: event slot 12 done flag -1 is outside 0..1"},
+      {68, "12345", nullptr},  // an unused place: never read
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("line " + std::to_string(c.line) + " = " + c.value);
+    std::vector<std::string> lines = good;
+    lines[c.line - 1] = c.value;
+    WriteLines(lines);
+    ResetGameState();
+    SetUp();
+    map_id = 4;
+    if (c.refused == nullptr) {
+      ASSERT_TRUE(ReadSave()) << load_error;
+      ASSERT_TRUE(WriteSave());
+      EXPECT_EQ(Lines()[c.line - 1], c.value) << "loaded as it stands";
+    } else {
+      EXPECT_FALSE(ReadSave());
+      EXPECT_NE(std::string(load_error).find(c.refused), std::string::npos) << load_error;
+      EXPECT_EQ(map_id, 4) << "nothing was loaded";
+    }
+  }
+}
+
+// A level-up does not lower hp, a fallen member stands up with 1 hp and the
+// hero starts with 52: each may leave hp above the max of the member's own
+// level, and such a save still loads.
+TEST_F(SaveFileTest, HitPointsMayKeepWhatAnEarlierLevelOrTheNewGameGave) {
+  PlaySomeGame();
+  ASSERT_TRUE(WriteSave());
+  const std::vector<std::string> good = Lines();
+  const struct {
+    int level_line, hp_line;  // a member's level and hp lines
+    const char* level;
+    const char* hp;
+    void (*table)();  // changes to the fixture's level table
+    const char* refused;
+  } cases[] = {
+      {5, 6, "3", "200", [] { level_stats[2].max_hp = 200; }, nullptr},
+      {5, 6, "3", "201", [] { level_stats[2].max_hp = 200; }, "member 0 hp 201 is outside 0..200 at level 3"},
+      {5, 6, "1", "52", [] {}, nullptr},  // row 1 gives 50
+      {5, 6, "1", "53", [] {}, "member 0 hp 53 is outside 0..52 at level 1"},
+      {11, 12, "1", "45", [] {}, nullptr},  // 50 x 0.9
+      {11, 12, "1", "46", [] {}, "member 1 hp 46 is outside 0..45 at level 1"},
+      {17, 18, "5", "1", [] { for (Combatant& row : level_stats) row.max_hp = 0; }, nullptr},
+      {17, 18, "5", "2", [] { for (Combatant& row : level_stats) row.max_hp = 0; },
+       "member 2 hp 2 is outside 0..1 at level 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("level ") + c.level + ", hp " + c.hp);
+    std::vector<std::string> lines = good;
+    lines[c.level_line - 1] = c.level;
+    lines[c.hp_line - 1] = c.hp;
+    for (int line : {6, 12, 18, 24}) {
+      if (line != c.hp_line) lines[line - 1] = "1";  // the others stand with 1 hp
+    }
+    WriteLines(lines);
+    ResetGameState();
+    SetUp();
+    c.table();
+    if (c.refused == nullptr) {
+      EXPECT_TRUE(ReadSave()) << load_error;
+    } else {
+      EXPECT_FALSE(ReadSave());
+      EXPECT_NE(std::string(load_error).find(c.refused), std::string::npos) << load_error;
+    }
+  }
+}
+
+TEST_F(SaveFileTest, ASaveThatIsAFolderSaysWhyItCannotBeRead) {
+  ASSERT_EQ(mkdir("data/save.dat", 0755), 0);
+  EXPECT_FALSE(ReadSave());
+  EXPECT_NE(std::string(load_error).find("./data/save.dat: cannot be read (Is a directory)"), std::string::npos)
+      << load_error;
+}
+
+// The old save stays, and the reason is printed, whatever part of the
+// writing fails.
+TEST_F(SaveFileTest, AFailedWriteKeepsTheOldSaveAndPrintsWhy) {
   PlaySomeGame();
   ASSERT_TRUE(WriteSave());
   const std::string old = ReadAll("data/save.dat");
-  ASSERT_EQ(mkdir("data/save.dat.tmp", 0755), 0);  // the temporary file cannot be made
-  coins = 1;
-  EXPECT_FALSE(WriteSave());
-  EXPECT_NE(std::string(load_error).find("cannot be written"), std::string::npos) << load_error;
-  EXPECT_EQ(ReadAll("data/save.dat"), old);
+  const struct {
+    void (*fault)();
+    void (*mend)();
+    const char* reason;
+  } cases[] = {
+      // The temporary file cannot be made.
+      {[] { ASSERT_EQ(mkdir("data/save.dat.tmp", 0755), 0); }, [] { rmdir("data/save.dat.tmp"); },
+       "./data/save.dat.tmp: cannot be written (Is a directory)"},
+      // The disk fills while the file is written.
+      {[] {
+         signal(SIGXFSZ, SIG_IGN);
+         const rlimit small{256, RLIM_INFINITY};  // the save is over 650 bytes
+         setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [] {
+         const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &none);
+         signal(SIGXFSZ, SIG_DFL);
+       },
+       "./data/save.dat: cannot be written (File too large)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    coins = 1;
+    ::testing::internal::CaptureStderr();
+    c.fault();
+    const bool saved = WriteSave();
+    c.mend();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(saved);
+    EXPECT_NE(std::string(load_error).find(c.reason), std::string::npos) << load_error;
+    EXPECT_EQ(printed, std::string("sulvaneth: the game is not saved: ") + load_error + "\n");
+    EXPECT_EQ(ReadAll("data/save.dat"), old);
+    EXPECT_FALSE(std::ifstream("data/save.dat.tmp").good()) << "no temporary file is left";
+  }
 }
 
 }  // namespace

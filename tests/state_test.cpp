@@ -86,6 +86,20 @@ TEST_F(ChargeTest, AddsNPlusZeroOrOneAndCapsAtFifty) {
   }
 }
 
+// Coins stop at COINS_MAX, so that a save the game writes always loads.
+TEST(Coins, AddUpToTheCapAndStopThere) {
+  const struct {
+    int start, n, after;
+  } cases[] = {{0, 6, 6}, {COINS_MAX - 9, 9, COINS_MAX}, {COINS_MAX - 4, 9, COINS_MAX},
+               {COINS_MAX, 9, COINS_MAX}, {COINS_MAX - 5, COINS_MAX, COINS_MAX}};
+  for (const auto& c : cases) {
+    coins = c.start;
+    AddCoins(c.n);
+    EXPECT_EQ(coins, c.after) << c.start << " + " << c.n;
+  }
+  coins = 0;
+}
+
 class HelperTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetGameState(); }
