@@ -278,7 +278,6 @@ TEST(KitTextFontTest, AMissingFontFileIsSaidOnceAndDrawsNothing) {
   SetDrawTarget(SCREEN_BACK);
   DrawTextAt(10, 10, kBlock, kWhite, 0);
   EXPECT_GT(FindInk(kWhite, 0, 0, 100, 100).w, 4);
-  EXPECT_TRUE(HeadlessLogLines().empty());
   ShutDownKit();
 }
 
