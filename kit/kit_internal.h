@@ -95,6 +95,7 @@ void BlitPart(const Image& img, int x, int y, int sx, int sy, int w, int h, bool
 // ---- text (text.cpp) -------------------------------------------------------
 void StartText();
 void StopText();
+void UseFontFile(const char* file);  // tests: before StartKit; StopText puts the game's back
 // Decodes the CP932 letter at s: returns the bytes it takes (1 or 2), or 0 at
 // the end of the text (a lead byte cut off by the end counts as the end).
 // *codepoint is its Unicode value, 0 when CP932 has no such letter.

@@ -1,5 +1,10 @@
-// Text: CP932 decoding, the IPAGothic font at every size in use, a fixed
+// Text: CP932 decoding, the VL Gothic font at every size in use, a fixed
 // arena of glyph masks rendered without anti-aliasing, and drawing text.
+//
+// VL Gothic is of fixed pitch like the face the game asks for, and at the
+// message size of 18 its voiced mark stays two strokes beside the open ring
+// of the half-voiced mark (ブ and プ read apart); IPAGothic drew both as a
+// small ring there.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <iconv.h>
@@ -14,7 +19,8 @@
 namespace kit {
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+constexpr const char* kGameFontFile = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+constexpr const char* kFontPackage = "fonts-vlgothic";
 constexpr int kMinSize = 8, kMaxSize = 64, kDefaultSize = 16;
 
 // ---- CP932 --------------------------------------------------------------------
@@ -64,6 +70,8 @@ void BuildDecodeTables() {
 TTF_Font* fonts[kMaxSize + 1];
 int text_size = kDefaultSize;
 bool ttf_ready = false;
+const char* font_file = kGameFontFile;
+bool font_missing = false;  // said once; no more tries until the next start
 
 // A glyph's ink: a w x h mask (1 = ink) placed at (x, y) from the letter's
 // top-left corner. An empty glyph has w == 0.
@@ -86,11 +94,13 @@ void ForgetGlyphs() {
 }
 
 TTF_Font* FontFor(int size) {
-  if (!ttf_ready) return nullptr;
+  if (!ttf_ready || font_missing) return nullptr;
   if (!fonts[size]) {
-    fonts[size] = TTF_OpenFont(kFontFile, size);
+    fonts[size] = TTF_OpenFont(font_file, size);
     if (!fonts[size]) {
-      LogError("cannot open the font %s: %s", kFontFile, TTF_GetError());
+      LogError("cannot open the font %s (Debian package %s); no text will show: %s", font_file,
+               kFontPackage, TTF_GetError());
+      font_missing = true;
       return nullptr;
     }
   }
@@ -180,9 +190,12 @@ int DecodeCp932(const char* s, uint32_t* codepoint) {
   return 1;
 }
 
+void UseFontFile(const char* file) { font_file = file ? file : kGameFontFile; }
+
 void StartText() {
   BuildDecodeTables();
   text_size = kDefaultSize;
+  font_missing = false;
   ForgetGlyphs();
   if (TTF_Init() != 0) {
     LogError("no text: %s", TTF_GetError());
@@ -201,6 +214,7 @@ void StopText() {
   ttf_ready = false;
   ForgetGlyphs();
   text_size = kDefaultSize;
+  font_file = kGameFontFile;
 }
 
 }  // namespace kit
@@ -208,7 +222,7 @@ void StopText() {
 using namespace kit;
 
 // Fixed pitch: a one-byte letter advances half the size, a two-byte letter
-// the whole size (IPAGothic's own widths).
+// the whole size (VL Gothic's own widths).
 void DrawTextAt(int x, int y, const char* text, PackedColor colour, int edge) {
   (void)edge;
   const int a = DrawOpacity();
@@ -246,5 +260,5 @@ void DrawTextFormat(int x, int y, PackedColor colour, const char* format, ...) {
 
 void ResizeTextFont(int size) { text_size = std::clamp(size, kMinSize, kMaxSize); }
 
-// Every face name gets IPAGothic, the fixed-pitch Japanese face we ship with.
+// Every face name gets VL Gothic, the fixed-pitch Japanese face we ship with.
 void ChooseTextFontFace(const char* face) { (void)face; }

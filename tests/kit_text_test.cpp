@@ -1,6 +1,9 @@
 // Text: CP932 decoding, fixed pitch, placement, the letters the game needs,
-// clipping, and the bounded format buffer.
+// voiced and half-voiced kana told apart, clipping, the bounded format
+// buffer and a missing font.
+#include <array>
 #include <string>
+#include <vector>
 
 #include "kit/kit_internal.h"
 #include "kit_fixture.h"
@@ -106,11 +109,11 @@ TEST_F(KitTextTest, FullWidthLettersFitTwentyPixelsAtSize18) {
     EXPECT_GE(ink.y, 100);
     EXPECT_LE(ink.y + ink.h, 120);
   }
-  // A descender stays on the line too.
+  // A descender stays inside the 20 px line too.
   ClearDrawTarget();
   DrawTextAt(100, 100, "g", kWhite, 0);
   const InkBox g = FindInk(kWhite, 80, 80, 160, 160);
-  EXPECT_LE(g.y + g.h, 119);
+  EXPECT_LE(g.y + g.h, 120);
   // Size 16 is the default.
   ShutDownKit();
   KitUseHeadless(true);
@@ -121,6 +124,83 @@ TEST_F(KitTextTest, FullWidthLettersFitTwentyPixelsAtSize18) {
   ClearDrawTarget();
   DrawTextAt(100, 100, "\x81\x40\x81\xA1", kWhite, 0);
   EXPECT_EQ(KitScreenHash(SCREEN_BACK), at16);
+}
+
+// One letter drawn alone at (100, 100) in size 18: its 20 x 20 cell, ink or not.
+constexpr int kCell = 20;
+using Cell = std::array<bool, kCell * kCell>;
+
+Cell LetterCell(const char* letter) {
+  ClearDrawTarget();
+  DrawTextAt(100, 100, letter, kWhite, 0);
+  Cell cell{};
+  for (int y = 0; y < kCell; ++y)
+    for (int x = 0; x < kCell; ++x) cell[y * kCell + x] = BackPixel(100 + x, 100 + y) == kWhite;
+  return cell;
+}
+
+// The marks sit in the top-right quarter of the cell.
+bool InMarkQuarter(int i) { return i % kCell >= kCell / 2 && i / kCell < kCell / 2; }
+
+// Background pixels of the mark quarter that ink closes in on every side:
+// what the background reaches from the cell's edge, stepping across sides
+// only, is open; the rest of the background is enclosed (a ring's inside).
+int EnclosedInMarkQuarter(const Cell& cell) {
+  std::array<bool, kCell * kCell> open{};
+  std::vector<int> todo;
+  for (int i = 0; i < kCell * kCell; ++i) {
+    const int x = i % kCell, y = i / kCell;
+    if (!cell[i] && (x == 0 || y == 0 || x == kCell - 1 || y == kCell - 1)) {
+      open[i] = true;
+      todo.push_back(i);
+    }
+  }
+  while (!todo.empty()) {
+    const int i = todo.back();
+    todo.pop_back();
+    const int x = i % kCell, y = i / kCell;
+    for (const int n : {x > 0 ? i - 1 : -1, x < kCell - 1 ? i + 1 : -1, y > 0 ? i - kCell : -1,
+                        y < kCell - 1 ? i + kCell : -1}) {
+      if (n >= 0 && !cell[n] && !open[n]) {
+        open[n] = true;
+        todo.push_back(n);
+      }
+    }
+  }
+  int enclosed = 0;
+  for (int i = 0; i < kCell * kCell; ++i) enclosed += InMarkQuarter(i) && !cell[i] && !open[i];
+  return enclosed;
+}
+
+// At the message size each voiced letter reads apart from its half-voiced
+// twin (ブーメラン is not プーメラン): their marks differ in a good number of
+// pixels, and only the half-voiced ring is open inside; the voiced mark's two
+// strokes must not close into a ring of their own.
+TEST_F(KitTextTest, VoicedAndHalfVoicedKanaReadApartAtSize18) {
+  const struct {
+    const char* voiced;
+    const char* half_voiced;
+  } pairs[] = {
+      {"\x82\xCE", "\x82\xCF"},  // ba pa (hiragana)
+      {"\x82\xD1", "\x82\xD2"},  // bi pi
+      {"\x82\xD4", "\x82\xD5"},  // bu pu
+      {"\x82\xD7", "\x82\xD8"},  // be pe
+      {"\x82\xDA", "\x82\xDB"},  // bo po
+      {"\x83\x6F", "\x83\x70"},  // ba pa (katakana)
+      {"\x83\x72", "\x83\x73"},  // bi pi
+      {"\x83\x75", "\x83\x76"},  // bu pu
+      {"\x83\x78", "\x83\x79"},  // be pe
+      {"\x83\x7B", "\x83\x7C"},  // bo po
+  };
+  ResizeTextFont(18);
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(testing::Message() << p.voiced << " " << p.half_voiced);
+    const Cell voiced = LetterCell(p.voiced), half_voiced = LetterCell(p.half_voiced);
+    int differ = 0;
+    for (int i = 0; i < kCell * kCell; ++i) differ += InMarkQuarter(i) && voiced[i] != half_voiced[i];
+    EXPECT_GE(differ, 8);
+    EXPECT_GE(EnclosedInMarkQuarter(half_voiced), EnclosedInMarkQuarter(voiced) + 4);
+  }
 }
 
 // Anti-aliasing would leave pixels of other shades: there are none.
@@ -170,6 +250,35 @@ TEST_F(KitTextTest, FormatIsBoundedTo1024Bytes) {
   ClearDrawTarget();
   DrawTextFormat(10, 10, kWhite, "HP %d/%2d", 42, 7);
   EXPECT_EQ(KitScreenHash(SCREEN_BACK), plain);
+}
+
+// Without its font file the kit says so once, naming the file, and draws no
+// text; everything else goes on.
+TEST(KitTextFontTest, AMissingFontFileIsSaidOnceAndDrawsNothing) {
+  const char* missing = "/nonexistent/sulvaneth-font.ttf";
+  KitUseHeadless(true);
+  kit::UseFontFile(missing);
+  ASSERT_EQ(StartKit(), 0);
+  SetDrawTarget(SCREEN_BACK);
+  for (int size : {16, 18, 28}) {
+    ResizeTextFont(size);
+    DrawTextAt(10, 10, kBlock, kWhite, 0);
+    DrawTextFormat(10, 40, kWhite, "HP %d", 42);
+  }
+  DrawRectangle(0, 100, 10, 110, kWhite, 1);
+  int said = 0;
+  for (const std::string& line : HeadlessLogLines()) said += line.find(missing) != std::string::npos;
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(FindInk(kWhite, 0, 0, SCREEN_W, 90).w, 0);
+  EXPECT_EQ(BackPixel(5, 105), kWhite);
+  ShutDownKit();
+  // The next start has the game's font again.
+  KitUseHeadless(true);
+  ASSERT_EQ(StartKit(), 0);
+  SetDrawTarget(SCREEN_BACK);
+  DrawTextAt(10, 10, kBlock, kWhite, 0);
+  EXPECT_GT(FindInk(kWhite, 0, 0, 100, 100).w, 4);
+  ShutDownKit();
 }
 
 TEST_F(KitTextTest, AnyFaceNameAndSizeWork) {
