@@ -103,7 +103,9 @@ constexpr double kFlips[] = {1.0 / 60, 1.0 / 25, 1.0 / 12};
 
 int HitSounds() {
   int hits = 0;
-  for (const SoundEvent& e : HeadlessSoundLog()) hits += e.kind == SoundEvent::kPlay && e.file.find("snd01") != std::string::npos;
+  for (const SoundEvent& e : HeadlessSoundLog()) {
+    hits += e.kind == SoundEvent::kPlay && e.file.find("snd01") != std::string::npos;
+  }
   return hits;
 }
 
