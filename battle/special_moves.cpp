@@ -68,6 +68,38 @@ namespace {
 
 int32_t View() { return static_cast<int32_t>(battle.view); }
 
+// How many parts a frame's move of step px is looked at in, so that no
+// window (28 px at the narrowest) is stepped over: 1 up to 14 px, that is
+// from about 57 frames a second up, then one more for each further 14 px, up
+// to 120 parts (frames up to about 2 s long).
+constexpr double BOOMERANG_MAX_STEP = 14.0;
+constexpr int32_t BOOMERANG_MAX_PARTS = 120;
+
+int32_t BoomerangParts(double step) {
+  if (!(step > BOOMERANG_MAX_STEP)) return 1;
+  if (step >= BOOMERANG_MAX_STEP * BOOMERANG_MAX_PARTS) return BOOMERANG_MAX_PARTS;
+  return static_cast<int32_t>(std::ceil(step / BOOMERANG_MAX_STEP));
+}
+
+// The enemies under the boomerang are struck, once a lap each; then a due
+// lap begins when it passes the thrower.
+void StrikeAndLap(BoomerangFlight& f, int32_t member, bool (&struck)[COMBATANT_COUNT]) {
+  for (int32_t s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) {
+    Combatant& e = combatants[s];
+    if (std::fabs(RingGap(f.x, 100.0 * e.battle_position)) < 14.0 && e.mp == 0 && IsStanding(e)) {
+      e.mp = 1;
+      struck[s] = true;
+      const int32_t d = BoomerangDamage(combatants[member], e);
+      PlaySoundHandle(sounds[1], PLAY_BACKGROUND);
+      e.max_mp += d;
+    }
+  }
+  if (LapClears(f, battle.view)) {
+    for (int32_t s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) combatants[s].mp = 0;
+    f.extra_lap = 0;
+  }
+}
+
 void ThrowBoomerang(int32_t member) {
   for (int32_t s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) {
     combatants[s].mp = 0;
@@ -82,25 +114,26 @@ void ThrowBoomerang(int32_t member) {
     if (FlightEnds(f, battle.view)) break;
     DrawBattleView(static_cast<int32_t>(f.x), 0, 0, 0);
     DrawImageAt(240, 220, icons[14], 1);
-    for (int32_t s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) {
-      Combatant& e = combatants[s];
-      if (std::fabs(RingGap(f.x, 100.0 * e.battle_position)) < 14.0 && e.mp == 0 && IsStanding(e)) {
-        e.mp = 1;
-        struck[s] = true;
-        const int32_t d = BoomerangDamage(combatants[member], e);
-        PlaySoundHandle(sounds[1], PLAY_BACKGROUND);
-        e.max_mp += d;
-      }
-    }
-    if (LapClears(f, battle.view)) {
-      for (int32_t s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) combatants[s].mp = 0;
-      f.extra_lap = 0;
-    }
+    StrikeAndLap(f, member, struck);
     const int32_t first = ReadInputBits(INPUT_KEYS_AND_PAD1);
     const int32_t second = ReadInputBits(INPUT_KEYS_AND_PAD1);
     CountAlternation(f, first, second);
     PresentFrame();
-    f.x += 800.0 * avg_frame_seconds;
+    // A slow display moves it further a frame than its windows are wide: the
+    // places it passes between two frames are looked at on the way, so it
+    // still strikes, laps and comes back where it would at 60 frames a second.
+    const double from = f.x;
+    const double step = 800.0 * avg_frame_seconds;
+    const int32_t parts = BoomerangParts(step);
+    bool back = false;
+    for (int32_t i = 1; i < parts && !back; i++) {
+      f.x = from + step * i / parts;
+      if (f.x > 480.0) f.x -= RING_PIXELS;
+      back = FlightEnds(f, battle.view);
+      if (!back) StrikeAndLap(f, member, struck);
+    }
+    if (back) break;  // it stops there, 1..29 px short as ever
+    f.x = from + step;
     if (f.x > 480.0) f.x -= RING_PIXELS;
   }
   battle.view = f.x;

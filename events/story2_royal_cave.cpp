@@ -66,6 +66,13 @@ void RunTalkEvent15() {
   // it, and his figure stands there once the battle is over.
   PlaceActor(map_id, pos_x, pos_y - 2, SPRITE_THIEF, DIR_DOWN);
   RunBattle(0);
+  // The battle's rescue brings the thief in once the keeper has the hero and
+  // the mage paralysed. A battle won or left before that must not leave the
+  // rescue armed, for every later battle would take it up (foes casting on
+  // most turns, paralysis for 20 turns), nor leave out the thief, who is
+  // with the party from here on: he joins as the rescue would have made him.
+  rescue_script = 0;
+  combatants[MEMBER_THIEF].active = 1;
   FinishEvent(15);
 
   Say({

@@ -1,6 +1,9 @@
-// The special moves: the boomerang's laps, sums and return from any angle,
-// the knife's further stabs, the thief's hiding and the mage's staff.
+// The special moves: the boomerang's laps, sums and return from any angle at
+// any frame rate, the knife's further stabs, the thief's hiding and the mage's staff.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 #include "battle/battle_state.h"
 #include "battle/special_moves.h"
@@ -94,48 +97,98 @@ class SpecialMoveTest : public BattleTest {
   }
 };
 
-TEST_F(SpecialMoveTest, TheBoomerangComesBackFromEveryAngle) {
-  // Throws from 480..500 once flew for ever; the window is closed only as a
-  // last resort so that a hang fails instead of stalling the suite.
-  for (double view : {0.0, 479.0, 490.0, 500.0, -300.0, -318.0}) {
-    Enemy(4, 2, 1000);
-    combatants[MEMBER_HERO].charge = 20;
-    battle.view = view;
-    bool closed = false;
-    HeadlessSetInput([&closed](uint32_t, int64_t poll, HeadlessInput& in) {
-      if (poll > 5000) in.closing = closed = true;
-    });
-    PerformSpecialMove(MEMBER_HERO);
-    EXPECT_FALSE(closed) << view;
-    const double short_by = RingGap(view, battle.view);
-    EXPECT_GE(short_by, 1.0) << view;
-    EXPECT_LE(short_by, 29.0) << view;
-    EXPECT_EQ(combatants[MEMBER_HERO].charge, 0);
-    EXPECT_EQ(1000 - combatants[4].hp, combatants[4].max_mp) << view;
-    EXPECT_GT(combatants[4].max_mp, 0) << view;
+// Flip times: 60 frames a second, and two slow displays on which the
+// boomerang moves further a frame than its windows are wide.
+constexpr double kFlips[] = {1.0 / 60, 1.0 / 25, 1.0 / 12};
 
+int HitSounds() {
+  int hits = 0;
+  for (const SoundEvent& e : HeadlessSoundLog()) {
+    hits += e.kind == SoundEvent::kPlay && e.file.find("snd01") != std::string::npos;
+  }
+  return hits;
+}
+
+TEST_F(SpecialMoveTest, TheBoomerangComesBackOnTimeFromEveryAngleAtAnyFrameRate) {
+  // Throws from 480..500 once flew for ever, and so did throws on displays
+  // slower than about 29 frames a second; the window is closed only as a
+  // last resort so that a hang fails instead of stalling the suite.
+  for (double flip : kFlips) {
+    for (double view : {0.0, 123.0, 250.0, 479.0, 490.0, 500.0, -300.0, -318.0}) {
+      SCOPED_TRACE("flip " + std::to_string(flip) + " view " + std::to_string(view));
+      // An enemy at each place whose window lies clear of the return's, so
+      // that every one of them is struck, and only once.
+      for (int s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) combatants[s] = {};
+      int enemies = 0;
+      for (int place = -3; place <= 4 && enemies < 6; place++) {
+        if (std::fabs(RingGap(100.0 * place, view - 15.0)) < 29.0) continue;
+        Enemy(FIRST_ENEMY_SLOT + enemies++, place, 1000);
+      }
+      combatants[MEMBER_HERO].charge = 20;
+      battle.view = view;
+      avg_frame_seconds = flip;
+      bool closed = false;
+      HeadlessSetInput([&closed](uint32_t, int64_t poll, HeadlessInput& in) {
+        if (poll > 5000) in.closing = closed = true;
+      });
+      HeadlessClearSoundLog();
+      const int presents = HeadlessPresentCount();
+      PerformSpecialMove(MEMBER_HERO);
+      ASSERT_FALSE(closed);
+      // One lap of 800 px at 800 px a second, back 1..29 px short.
+      const double seconds = (HeadlessPresentCount() - presents) * flip;
+      EXPECT_GE(seconds, 770.0 / 800 - flip);
+      EXPECT_LE(seconds, 1.0 + flip);
+      const double short_by = RingGap(view, battle.view);
+      EXPECT_GE(short_by, 1.0);
+      EXPECT_LE(short_by, 29.0);
+      EXPECT_EQ(combatants[MEMBER_HERO].charge, 0);
+      EXPECT_EQ(HitSounds(), enemies);
+      for (int s = FIRST_ENEMY_SLOT; s < FIRST_ENEMY_SLOT + enemies; s++) {
+        EXPECT_EQ(combatants[s].mp, 1) << "slot " << s;
+        EXPECT_GT(combatants[s].max_mp, 0) << "slot " << s;
+        EXPECT_EQ(1000 - combatants[s].hp, combatants[s].max_mp) << "slot " << s;
+      }
+    }
   }
 }
 
 TEST_F(SpecialMoveTest, AnEarnedLapStrikesAgainAndEachEnemyLosesItsSum) {
   Combatant& hero = combatants[MEMBER_HERO];
-  Enemy(4, 2, 1000);
-  Enemy(5, -2, 1000);
-  ResetGameRandom();
-  int want4 = BoomerangDamage(hero, combatants[4]);
-  int want5 = BoomerangDamage(hero, combatants[5]);
-  want4 += BoomerangDamage(hero, combatants[4]);
-  want5 += BoomerangDamage(hero, combatants[5]);
-  ResetGameRandom();
-  hero.charge = 25;
-  HeadlessSetInput([](uint32_t, int64_t poll, HeadlessInput& in) {
-    if (poll >= 10 && poll < 20) in.bits = INPUT_BUTTON2;
-    if (poll >= 30 && poll < 40) in.bits = INPUT_BUTTON3;
-  });
-  PerformSpecialMove(MEMBER_HERO);
-  EXPECT_EQ(hero.charge, 5);
-  EXPECT_EQ(1000 - combatants[4].hp, want4);
-  EXPECT_EQ(1000 - combatants[5].hp, want5);
+  for (double flip : kFlips) {
+    SCOPED_TRACE("flip " + std::to_string(flip));
+    Enemy(4, 2, 1000);
+    Enemy(5, -2, 1000);
+    ResetGameRandom();
+    int want4 = BoomerangDamage(hero, combatants[4]);
+    int want5 = BoomerangDamage(hero, combatants[5]);
+    want4 += BoomerangDamage(hero, combatants[4]);
+    want5 += BoomerangDamage(hero, combatants[5]);
+    ResetGameRandom();
+    hero.charge = 25;
+    battle.view = 0.0;
+    avg_frame_seconds = flip;
+    // Button 2 alone in the frame a quarter of a second into the flight, well
+    // past the thrower, and button 3 alone in the next.
+    const int presents = HeadlessPresentCount();
+    const int quarter = static_cast<int>(std::ceil(0.25 / flip - 1e-9));
+    HeadlessSetInput([presents, quarter](uint32_t, int64_t poll, HeadlessInput& in) {
+      const int frame = HeadlessPresentCount() - presents;
+      if (frame == quarter) in.bits = INPUT_BUTTON2;
+      if (frame == quarter + 1) in.bits = INPUT_BUTTON3;
+      if (poll > 5000) in.closing = true;
+    });
+    HeadlessClearSoundLog();
+    PerformSpecialMove(MEMBER_HERO);
+    EXPECT_EQ(hero.charge, 5);
+    EXPECT_EQ(HitSounds(), 4);
+    EXPECT_EQ(1000 - combatants[4].hp, want4);
+    EXPECT_EQ(1000 - combatants[5].hp, want5);
+    // Two laps, back 1..29 px short of where it was thrown.
+    const double seconds = (HeadlessPresentCount() - presents) * flip;
+    EXPECT_GE(seconds, 2.0 - 30.0 / 800 - flip);
+    EXPECT_LE(seconds, 2.0 + flip);
+  }
 }
 
 TEST_F(SpecialMoveTest, ALapClearKeepsTheSumsGatheredBeforeIt) {

@@ -1,8 +1,9 @@
 // The story's middle scenes where the plain script would go wrong, and what
 // they fight with: scenes played at the edges of a map write no cell or tile
-// beyond it, the duel leaves no script armed, the tower's shadows copy the
-// members, the capture ends the program, the townswoman of the street arrest
-// speaks as the arrest has left her, and every line fits the window.
+// beyond it, the duel and the royal cave leave no script armed, the tower's
+// shadows copy the members, the capture ends the program, the townswoman of
+// the street arrest speaks as the arrest has left her, and every line fits
+// the window.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "battle/battle.h"
 #include "battle/battle_state.h"
+#include "battle/round_end.h"
 #include "core/assets.h"
 #include "core/field_view.h"
 #include "core/message_window.h"
@@ -160,6 +162,77 @@ TEST_F(Story2DuelTest, ADuelWonEarlyLeavesTheNextBattleItsFullLength) {
   RunBattle(0);
   EXPECT_GE(battle.round, 6);
 }
+
+// The royal cave's battle, played by button 1 with its keeper made harmless
+// (attack 0), and how it ends: the rescue fires as it should, the keeper
+// falls at the first blow, or the silence helper seals its paralysis. Each
+// way the rescue is left disarmed and the thief with the party.
+struct RescueCase {
+  const char* what;
+  int keeper_hp;
+  bool silence_helper;
+  bool rescued_in_battle;
+};
+
+void PrintTo(const RescueCase& c, std::ostream* os) { *os << c.what; }
+
+class Story2RescueTest : public StoryWorldTest, public ::testing::WithParamInterface<RescueCase> {};
+
+TEST_P(Story2RescueTest, TheRoyalCaveLeavesNoRescueArmedAndTheThiefWithTheParty) {
+  const RescueCase& c = GetParam();
+  map_id = 3;
+  pos_x = 159;
+  pos_y = 108;
+  facing = DIR_LEFT;
+  // The hero and the mage hurt below 30, the heroine and the thief away.
+  const MemberState members[PARTY_SIZE] = {{1, 11, 20, 80}, {0, 8, 10, 90}, {0, 9, kFull, 70}, {1, 11, 20, 60}};
+  for (int i = 0; i < PARTY_SIZE; i++) SetMember(i, members[i]);
+  const int thief_hp = combatants[MEMBER_THIEF].hp;
+  Combatant& keeper = enemy_templates[RESCUE_CAPTOR_KIND];
+  keeper.max_hp = c.keeper_hp;
+  keeper.attack = 0;
+  if (c.silence_helper) {
+    helper_slots[0] = HELPER_SILENCE;
+    helper_uses[0] = 3;
+  }
+  HeadlessSeedRandom(11);
+  // Whether the thief came in while the battle was on (the scene is not yet
+  // finished), by the rescue's surprise attack.
+  bool joined_in_battle = false;
+  HeadlessSetInput([&joined_in_battle](uint32_t now, int64_t, HeadlessInput& in) {
+    const bool in_battle = event_slots[15].done == 0;
+    if (in_battle && combatants[MEMBER_THIEF].active == 1) joined_in_battle = true;
+    if (now >= 30u * 60 * 1000) {
+      in.closing = true;
+      return;
+    }
+    in.bits = (now / 120) % 2 == 1 ? INPUT_BUTTON1 : 0;
+    in.keys[SCAN_ESC] = in_battle && battle.round >= 8;  // a battle nobody wins
+  });
+  RunTalkEvent15();
+  ASSERT_EQ(event_slots[15].done, 1) << "the scene ran to its end";
+  EXPECT_EQ(joined_in_battle, c.rescued_in_battle);
+  if (c.silence_helper) {
+    EXPECT_EQ(combatants[FIRST_ENEMY_SLOT].status[STATUS_SILENCE], 1);
+  }
+  EXPECT_EQ(rescue_script, 0);
+  const Combatant& thief = combatants[MEMBER_THIEF];
+  EXPECT_EQ(thief.active, 1);
+  EXPECT_EQ(thief.level, 9);
+  if (!c.rescued_in_battle) {
+    EXPECT_EQ(thief.hp, thief_hp) << "he joins as his slot holds him";
+  }
+  EXPECT_EQ(combatants[MEMBER_HEROINE].active, 1);
+}
+
+constexpr RescueCase kRescues[] = {
+    {"rescue_fired", 3000, false, true},
+    {"keeper_beaten_first", 1, false, false},
+    {"keeper_silenced", 3000, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Story2, Story2RescueTest, ::testing::ValuesIn(kRescues),
+                         [](const ::testing::TestParamInfo<RescueCase>& info) { return std::string(info.param.what); });
 
 using Story2ShadowTest = StoryWorldTest;
 

@@ -67,7 +67,8 @@ PartyState With(PartyState p, std::vector<VarState> vars, std::set<int> themes =
 }
 
 std::vector<SceneCase> Cases() {
-  const MemberState heroine_back[PARTY_SIZE] = {{1, 11, 30, 80}, {1, 8, 10, 90}, {0, 9, 12, 70}, {1, 11, 25, 60}};
+  // The battle returns before its rescue: the thief joins all the same.
+  const MemberState heroine_back[PARTY_SIZE] = {{1, 11, 30, 80}, {1, 8, 10, 90}, {1, 9, 12, 70}, {1, 11, 25, 60}};
   const MemberState thief_freed[PARTY_SIZE] = {{0, 12, 8, 100}, {1, 7, 9, 60}, {1, 6, kFull, 150}, kOut};
   const MemberState hero_wakes[PARTY_SIZE] = {{1, 12, kFull, 100}, {0, 7, kFull, 60}, {0, 6, kFull, 150}, kOut};
   const MemberState hero_alone[PARTY_SIZE] = {{1, 12, 20, 100}, {0, 7, kFull, 60}, {0, 6, kFull, 150}, kOut};
@@ -81,7 +82,7 @@ std::vector<SceneCase> Cases() {
       {"talk 15, the royal cave", RunTalkEvent15,
        With(Party(3, 159, 108, DIR_LEFT, 0, kHeroAndMage), {{24, 40}}),
        With(Party(3, 159, 108, DIR_UP, 0, heroine_back),
-            {{24, 40}, {25, 1}, {27, 1}, {Done(15), 1}}),
+            {{24, 40}, {25, 1}, {27, 0}, {Done(15), 1}}),
        {{3, 158, 108, CELL_NONE}, {3, 159, 106, CELL_NONE}, {3, 159, 105, CELL_NONE}},
        {{3, 160, 108, 101}, {3, 160, 109, 101}}},
       {"talk 16, the commander", RunTalkEvent16, Party(3, 100, 149, DIR_DOWN, 0, kAll),

@@ -328,6 +328,7 @@ ScriptedPlayer& BeginLeg(uint32_t seed) {
   HealAt(player, 2, 50, 192, DIR_UP);
   TalkFrom(player, 3, 159, 108, DIR_LEFT).Then([] {
     Check(party_reunited == 1 && combatants[MEMBER_HEROINE].active == 1, 36, "the heroine did not come back");
+    Check(combatants[MEMBER_THIEF].active == 1 && rescue_script == 0, 36, "the cave left the thief out or the rescue armed");
   });
   // The reunion gate lets the whole party west.
   player.Then(Train(14));
