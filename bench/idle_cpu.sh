@@ -61,13 +61,22 @@ if [[ "${1:-}" == --inside ]]; then
     awk -v l="$1" -v c=$((c1 - c0)) -v hz="$(getconf CLK_TCK)" -v ns=$((t1 - t0)) \
       'BEGIN { printf "%-22s %6.1f %% of one core\n", l, 100 * c / hz / (ns / 1e9) }'
   }
-  exit_time() {  # label
-    local t0 t1
+  # The CPU seconds of this shell's reaped children, from the second line of
+  # what times wrote (times itself must run in this shell, not in a $(...)).
+  children_cpu() { awk 'NR == 2 { gsub(/[ms]/, " "); print $1 * 60 + $2 + $3 * 60 + $4 }' "$1"; }
+  exit_time() {  # label: the wall time from SIGTERM to the end, and the CPU time it took
+    local t0 t1 c0 cpu
+    c0=$(cpu_ticks)
+    times >"$work/times0"
     t0=$(now_ns)
     kill -TERM "$game_pid"
     wait "$game_pid" || true
     t1=$(now_ns)
-    awk -v l="$1" -v ns=$((t1 - t0)) 'BEGIN { printf "%-22s %6.2f s\n", l, ns / 1e9 }'
+    times >"$work/times1"
+    cpu=$(awk -v a="$(children_cpu "$work/times0")" -v b="$(children_cpu "$work/times1")" \
+              -v t="$c0" -v hz="$(getconf CLK_TCK)" 'BEGIN { print b - a - t / hz }')
+    awk -v l="$1" -v ns=$((t1 - t0)) -v c="$cpu" \
+      'BEGIN { printf "%-22s %6.2f s  (%.2f s of CPU)\n", l, ns / 1e9, c }'
   }
   fail() {
     echo "idle_cpu: $1; the game wrote:" >&2
@@ -137,4 +146,4 @@ done
   for _ in $(seq 300); do echo 0; done
 } >"$work/saved/data/save.dat"
 
-xvfb-run -a -s "-screen 0 1280x960x24 -nolisten tcp" "$0" --inside "$build" "$seconds" "$work"
+xvfb-run -a -s "-screen 0 1280x960x24 -nolisten tcp -noreset" "$0" --inside "$build" "$seconds" "$work"

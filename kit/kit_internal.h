@@ -121,6 +121,9 @@ bool FrontShowPending();
 // window shows, at most once a 1/60 s tick. Both back ends (headless: counted only).
 void ShowFrontIfChanged();
 int ShownCount();           // shows since StartKit
+// Shows the front now whatever it holds: with a window, the whole upload,
+// scale and present (for the present bench).
+void ShowFrontNow();
 void SetCursorShown(bool shown);
 
 // ---- clocks (clock.cpp) ----------------------------------------------------

@@ -19,7 +19,7 @@ int fast_presents = 0;      // vsync presents in a row that did not wait
 int64_t last_shown_us = 0;
 
 // What the window shows: the front as it was last shown, when, and how often.
-uint16_t shown[kScreenPixels];
+uint16_t shown_pixels[kScreenPixels];
 int64_t shown_tick = -1;  // the 1/60 s tick of the last show
 bool repaint = false;     // the window lost its picture: show it again whatever the pixels
 int shows = 0;
@@ -47,11 +47,11 @@ void DrawWindow() {
 }
 
 bool FrontDiffersFromShown() {
-  return repaint || std::memcmp(g_draw.screens[1], shown, sizeof shown) != 0;
+  return repaint || std::memcmp(g_draw.screens[1], shown_pixels, sizeof shown_pixels) != 0;
 }
 
 void ShowFront() {
-  std::memcpy(shown, g_draw.screens[1], sizeof shown);
+  std::memcpy(shown_pixels, g_draw.screens[1], sizeof shown_pixels);
   g_draw.front_changed = false;
   repaint = false;
   shown_tick = CurrentTick();
@@ -174,7 +174,7 @@ void HandleWindowEvent(const SDL_Event& event) {
 }
 
 void ResetShown() {
-  std::memset(shown, 0, sizeof shown);
+  std::memset(shown_pixels, 0, sizeof shown_pixels);
   shown_tick = -1;
   shows = 0;
   repaint = !g_kit.headless;  // a new window has no picture yet
@@ -193,6 +193,10 @@ void ShowFrontIfChanged() {
 }
 
 int ShownCount() { return shows; }
+
+void ShowFrontNow() {
+  if (g_kit.started) ShowFront();
+}
 
 void SetCursorShown(bool shown) {
   if (renderer) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
