@@ -54,6 +54,7 @@ void BM_WindowPresent(benchmark::State& state) {
   uint16_t* front = kit::g_draw.screens[1];
   for (int i = 0; i < kit::kScreenPixels; ++i) front[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
   uint16_t n = 0;
+  for (int i = 0; i < 10; ++i) kit::ShowFrontNow();  // the renderer's first frames set it up
   const double cpu_before = ProcessCpuSeconds();
   for (auto _ : state) {
     front[n % kit::kScreenPixels] = n;  // a new picture every time
