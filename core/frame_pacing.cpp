@@ -11,8 +11,12 @@ static int32_t MsSinceLastFrame() {
 
 void PaceFrame() {
   if (vsync_ok == 0) {
+    // Sleeps out the rest of the frame between polls rather than spinning;
+    // the wait pumps too and ends at once when the window closes.
     while (MsSinceLastFrame() < FRAME_MS) {
       if (PumpWindowMessages() != 0) break;
+      const int32_t left = FRAME_MS - MsSinceLastFrame();
+      if (left > 0) WaitMilliseconds(left);
     }
   }
   frame_seconds = MsSinceLastFrame() / 1000.0;

@@ -42,11 +42,23 @@ int64_t RealMicroseconds() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Sleeps to the first 1/60 s tick of the monotonic clock after now.
+// The start of the first 1/60 s tick of the monotonic clock after now_us
+// (a microsecond in, so that the tick reads as begun).
+static int64_t NextTickUs(int64_t now_us) { return ((now_us * 60) / 1000000 + 1) * 1000000 / 60 + 1; }
+
 void SleepToNextTick() {
-  const int64_t now = RealMicroseconds();
-  const int64_t next = ((now * 60) / 1000000 + 1) * 1000000 / 60 + 1;
+  const int64_t next = NextTickUs(RealMicroseconds());
   std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(next)));
+}
+
+int64_t MicrosecondsToNextTick() {
+  const int64_t now = RealMicroseconds();
+  return NextTickUs(now) - now;
+}
+
+int64_t CurrentTick() {
+  if (g_kit.headless) return virtual_units / kUnitsPerTick;
+  return RealMicroseconds() * 60 / 1000000;
 }
 
 }  // namespace kit
@@ -63,12 +75,15 @@ void WaitMilliseconds(int ms) {
   if (g_kit.headless) {
     HeadlessPoll(false);
     if (!g_kit.closing) AdvanceVirtualMs(std::max(ms, 0));
+    ShowFrontIfChanged();  // as the last poll of a real wait would
     return;
   }
   const int64_t end = RealMicroseconds() + std::max(ms, 0) * int64_t{1000};
   while (!PumpWindowMessages()) {
-    const int64_t left = end - RealMicroseconds();
+    int64_t left = end - RealMicroseconds();
     if (left <= 0) return;
+    // A front drawn on in this tick is shown at the next one: wake for it.
+    if (FrontShowPending()) left = std::min(left, MicrosecondsToNextTick());
     SDL_Event event;
     const int wait_ms = static_cast<int>(std::min<int64_t>((left + 999) / 1000, 10));
     if (left < 2000) {

@@ -25,7 +25,7 @@ const HeadlessInput& HeadlessPoll(bool step) {
   if (settings.script) settings.script(timeGetTime(), settings.polls++, held);
   if (held.closing) g_kit.closing = true;
   held.closing = g_kit.closing;
-  if (step) AdvanceVirtualMs(settings.poll_step_ms);
+  if (step && !g_kit.closing) AdvanceVirtualMs(settings.poll_step_ms);
   return held;
 }
 
@@ -61,6 +61,8 @@ bool KitIsHeadless() { return g_kit.headless; }
 void HeadlessSetPollStepMs(double ms) { settings.poll_step_ms = ms > 0 ? ms : 0; }
 
 int HeadlessPresentCount() { return g_kit.presents; }
+
+int HeadlessShownCount() { return ShownCount(); }
 
 void HeadlessSetInput(HeadlessInputScript script) {
   settings.script = std::move(script);

@@ -6,8 +6,9 @@
 // defaults: clock at 0 ms, flip time 0 (to the next tick), poll step 1 ms, no
 // input script, no seed. Set them after KitUseHeadless, before or after
 // StartKit. StartKit itself keeps them; it clears both screens, the present
-// count, the closing state and the sound log. The screens and the sound log
-// stay readable after ShutDownKit. KitUseHeadless is ignored while started.
+// and shown counts, the closing state and the sound log. The screens and the
+// sound log stay readable after ShutDownKit. KitUseHeadless is ignored while
+// started.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +30,23 @@ uint64_t KitRegionHash(int target, int x1, int y1, int x2, int y2);
 // Presents advance the clock to the next 1/60 s tick (a whole tick when on
 // one, so a flip never takes 0 ms), or by a fixed flip time when one is set.
 // WaitMilliseconds advances it by exactly its time (after asking the script
-// once, returning at once when closing). Every PumpWindowMessages,
-// ReadInputBits and IsKeyDown asks the script and then advances the clock by
-// the poll step (1 ms unless set). The clock counts in 1/600 ms, so ticks
-// are exact and never drift; timeGetTime reads whole ms, wrapping at 2^32.
+// once). Every PumpWindowMessages, ReadInputBits and IsKeyDown asks the
+// script and then advances the clock by the poll step (1 ms unless set).
+// Once the window is closing nothing advances it any more: presents and
+// waits return at once. The clock counts in 1/600 ms, so ticks are exact
+// and never drift; timeGetTime reads whole ms, wrapping at 2^32.
 // Without a seed, StartKit seeds RandomUpTo from this clock.
 void HeadlessSetClockMs(uint32_t ms);      // what timeGetTime reads now
 void HeadlessAdvanceMs(double ms);
 void HeadlessSetFlipMs(double ms);         // 0: to the next 1/60 s tick
 void HeadlessSetPollStepMs(double ms);
 int HeadlessPresentCount();                // PresentFrame + CopyBackToFront calls since StartKit
+// How often the front was shown since StartKit, as a window would show it:
+// by a present, or by a window poll, input read or wait after drawing on
+// the front, and only when its pixels differ from the last shown (all black
+// at the start). Polls, reads and waits show at most once a 1/60 s tick: a
+// front drawn on again in the tick of the last show waits for a later one.
+int HeadlessShownCount();
 
 // ---- scripted input ----------------------------------------------------------
 struct HeadlessInput {

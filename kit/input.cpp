@@ -99,6 +99,9 @@ int PadBits() {
 
 void StartInput() {
   if (g_kit.headless) return;
+  // SDL starts with text input on, which hands the keys to an active input
+  // method: the game reads held keys only, so it stays off.
+  SDL_StopTextInput();
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;  // keyboard only
   OpenFirstPad();
 }
@@ -126,6 +129,7 @@ int IsKeyDown(int key) {
   if (!g_kit.started) return 0;
   if (g_kit.headless) {
     const HeadlessInput& in = HeadlessPoll();
+    ShowFrontIfChanged();
     return key >= 0 && key < 128 && in.keys[key] ? 1 : 0;
   }
   PollEvents();
@@ -139,6 +143,7 @@ int ReadInputBits(int device) {
   if (!g_kit.started) return 0;
   if (g_kit.headless) {
     const int bits = HeadlessPoll().bits;
+    ShowFrontIfChanged();
     return (device & INPUT_KEYS_AND_PAD1) ? bits : 0;
   }
   PollEvents();

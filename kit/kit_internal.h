@@ -30,7 +30,7 @@ struct KitState {
 extern KitState g_kit;
 
 void HandleEvent(const SDL_Event& event);
-void PollEvents();  // handles every queued event, never blocks
+void PollEvents();  // handles every queued event, never blocks; nothing once closing
 void SeedRandom(uint32_t seed);
 
 // ---- the kit's error log (app_log.cpp) -------------------------------------
@@ -115,7 +115,16 @@ void HandleInputEvent(const SDL_Event& event);  // controller hot-plug
 int OpenWindow();  // 0, or -1 with the reason in SDL_GetError
 void CloseWindow();
 void HandleWindowEvent(const SDL_Event& event);
-void ShowFrontIfChanged();  // re-shows the front when it was drawn on
+void ResetShown();          // the window shows nothing yet; the show count is 0
+// The front was drawn on (or the window lost its picture) and is not shown yet.
+bool FrontShowPending();
+// Shows the front when it was drawn on and its pixels differ from what the
+// window shows, at most once a 1/60 s tick. Both back ends (headless: counted only).
+void ShowFrontIfChanged();
+int ShownCount();           // shows since StartKit
+// Shows the front now whatever it holds: with a window, the whole upload,
+// scale and present (for the present bench).
+void ShowFrontNow();
 void SetCursorShown(bool shown);
 
 // ---- clocks (clock.cpp) ----------------------------------------------------
@@ -124,10 +133,13 @@ void AdvanceVirtualMs(double ms);
 void AdvanceToNextFlip();     // headless: the next 1/60 s tick, or the fixed flip time
 int64_t RealMicroseconds();   // monotonic
 void SleepToNextTick();       // real: until the next 1/60 s tick of the monotonic clock
+int64_t MicrosecondsToNextTick();  // real: from now to that tick
+int64_t CurrentTick();        // the 1/60 s tick of the back end's clock
 
 // ---- headless back end (headless.cpp) --------------------------------------
 // One window poll or input read: asks the script, notes closing and, when
-// step is set, advances the clock by the poll step. Returns what is held.
+// step is set and the window is not closing, advances the clock by the poll
+// step. Returns what is held.
 const HeadlessInput& HeadlessPoll(bool step = true);
 void ResetHeadlessSettings();
 bool HeadlessSeedGiven(uint32_t* seed);

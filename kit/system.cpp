@@ -76,6 +76,7 @@ void StartCommon() {
   g_kit.minimised = false;
   g_kit.presents = 0;
   ResetScreens();
+  ResetShown();
   ClearSoundLog();
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   StartText();
@@ -118,7 +119,10 @@ void HandleEvent(const SDL_Event& event) {
   }
 }
 
+// Once the window is closing its messages no longer matter: the game runs
+// through to its end without asking for them.
 void PollEvents() {
+  if (g_kit.closing) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
@@ -188,6 +192,7 @@ int PumpWindowMessages() {
   if (!g_kit.started) return -1;  // no window to keep open
   if (g_kit.headless) {
     HeadlessPoll();
+    ShowFrontIfChanged();
     return g_kit.closing ? -1 : 0;
   }
   PollEvents();
@@ -195,7 +200,9 @@ int PumpWindowMessages() {
   while (!g_kit.closing && (!g_kit.focused || g_kit.minimised)) {
     ShowFrontIfChanged();
     SDL_Event event;
-    if (SDL_WaitEvent(&event)) HandleEvent(event);
+    const int64_t us = FrontShowPending() ? MicrosecondsToNextTick() : -1;
+    if (us < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, static_cast<int>(us / 1000 + 1)))
+      HandleEvent(event);
   }
   ShowFrontIfChanged();
   return g_kit.closing ? -1 : 0;

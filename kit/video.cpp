@@ -18,6 +18,12 @@ bool vsync = false;         // the renderer waits for the vertical blank of a ~6
 int fast_presents = 0;      // vsync presents in a row that did not wait
 int64_t last_shown_us = 0;
 
+// What the window shows: the front as it was last shown, when, and how often.
+uint16_t shown_pixels[kScreenPixels];
+int64_t shown_tick = -1;  // the 1/60 s tick of the last show
+bool repaint = false;     // the window lost its picture: show it again whatever the pixels
+int shows = 0;
+
 // The largest whole scale that fits, or the largest fitting fraction when
 // the output is smaller than 640 x 480; centred, black around.
 SDL_Rect Letterbox(int out_w, int out_h) {
@@ -28,9 +34,8 @@ SDL_Rect Letterbox(int out_w, int out_h) {
   return {(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
-void ShowFront() {
-  g_draw.front_changed = false;
-  if (!renderer) return;
+// Uploads the front, scales it to the window and presents it.
+void DrawWindow() {
   SDL_UpdateTexture(texture, nullptr, g_draw.screens[1], SCREEN_W * sizeof(uint16_t));
   int out_w = SCREEN_W, out_h = SCREEN_H;
   SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
@@ -41,20 +46,43 @@ void ShowFront() {
   SDL_RenderPresent(renderer);
 }
 
-// Copies the back screen to the front and shows it after the next tick.
+bool FrontDiffersFromShown() {
+  return repaint || std::memcmp(g_draw.screens[1], shown_pixels, sizeof shown_pixels) != 0;
+}
+
+void ShowFront() {
+  std::memcpy(shown_pixels, g_draw.screens[1], sizeof shown_pixels);
+  g_draw.front_changed = false;
+  repaint = false;
+  shown_tick = CurrentTick();
+  ++shows;
+  if (renderer && !g_kit.headless) {
+    DrawWindow();
+    last_shown_us = RealMicroseconds();
+  }
+}
+
+// Copies the back screen to the front and shows it after the next tick; a
+// picture the window already shows is not drawn again, but the frame still
+// lasts its tick. Once the window is closing nothing is shown or waited for.
 void Flip() {
   std::memcpy(g_draw.screens[1], g_draw.screens[0], sizeof g_draw.screens[1]);
   ++g_kit.presents;
   if (g_kit.headless) {
-    g_draw.front_changed = false;
+    if (g_kit.closing) return;
     AdvanceToNextFlip();
+    g_draw.front_changed = false;
+    if (FrontDiffersFromShown()) ShowFront();
     return;
   }
-  if (!g_kit.started) return;
-  if (!vsync) SleepToNextTick();
+  if (!g_kit.started || g_kit.closing) return;
+  g_draw.front_changed = false;
+  const bool changed = FrontDiffersFromShown();
+  if (!vsync || !changed) SleepToNextTick();
+  if (!changed) return;
+  const int64_t previous_us = last_shown_us;
   ShowFront();
-  const int64_t now = RealMicroseconds();
-  if (vsync && now - last_shown_us < 4000) {
+  if (vsync && last_shown_us - previous_us < 4000) {
     // The present did not wait for the blank (a compositor or a driver that
     // ignores vsync): sleep to the tick, and after a few misses stop asking.
     SleepToNextTick();
@@ -65,7 +93,6 @@ void Flip() {
   } else {
     fast_presents = 0;
   }
-  last_shown_us = RealMicroseconds();
 }
 
 }  // namespace
@@ -104,7 +131,6 @@ int OpenWindow() {
   fast_presents = 0;
   last_shown_us = 0;
   SDL_ShowCursor(SDL_ENABLE);
-  ShowFront();
   return 0;
 }
 
@@ -136,22 +162,40 @@ void HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN:
       g_kit.minimised = false;
-      g_draw.front_changed = true;
+      repaint = true;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      g_draw.front_changed = true;
+      repaint = true;
       break;
     default:
       break;
   }
 }
 
+void ResetShown() {
+  std::memset(shown_pixels, 0, sizeof shown_pixels);
+  shown_tick = -1;
+  shows = 0;
+  repaint = !g_kit.headless;  // a new window has no picture yet
+}
+
+bool FrontShowPending() {
+  return g_kit.started && !g_kit.closing && (g_draw.front_changed || repaint);
+}
+
+// At most one show a tick: a front drawn on again within the tick of the
+// last show waits for the next poll after it.
 void ShowFrontIfChanged() {
-  if (g_draw.front_changed && !g_kit.headless && g_kit.started) {
-    ShowFront();
-    last_shown_us = RealMicroseconds();
-  }
+  if (!FrontShowPending() || CurrentTick() == shown_tick) return;
+  g_draw.front_changed = false;
+  if (FrontDiffersFromShown()) ShowFront();
+}
+
+int ShownCount() { return shows; }
+
+void ShowFrontNow() {
+  if (g_kit.started) ShowFront();
 }
 
 void SetCursorShown(bool shown) {

@@ -90,6 +90,38 @@ TEST_F(PacingTest, TheClocksWrapAroundDoesNotDisturbTheFrameTime) {
   EXPECT_LT(frame_seconds, 0.018);
 }
 
+// Without vsync the rest of a frame is slept away, not spent polling.
+TEST_F(PacingTest, TheWaitSleepsRatherThanPolls) {
+  vsync_ok = 0;
+  HeadlessSetFlipMs(3);
+  int polls = 0;
+  HeadlessSetInput([&](uint32_t, int64_t, HeadlessInput&) { ++polls; });
+  last_frame_ms = static_cast<int32_t>(timeGetTime());
+  PresentFrame();
+  PaceFrame();
+  EXPECT_LE(polls, 3);
+  EXPECT_GE(frame_seconds, 0.016);
+  EXPECT_LT(frame_seconds, 0.018);
+}
+
+// Once the window is closing frames take no time at all, so whatever runs
+// through to the end does so at once.
+TEST_F(PacingTest, OnceClosingFramesTakeNoTime) {
+  HeadlessSetInput([](uint32_t, int64_t, HeadlessInput& in) { in.closing = true; });
+  PumpWindowMessages();
+  for (const int vsync : {0, 1}) {
+    vsync_ok = vsync;
+    const uint32_t start = timeGetTime();
+    last_frame_ms = static_cast<int32_t>(start);
+    for (int i = 0; i < 100; i++) {
+      PresentFrame();
+      PaceFrame();
+    }
+    EXPECT_EQ(timeGetTime(), start) << vsync;
+    EXPECT_EQ(frame_seconds, 0.0) << vsync;
+  }
+}
+
 TEST_F(PacingTest, AClosingWindowEndsTheWait) {
   vsync_ok = 0;
   HeadlessSetInput([](uint32_t, int64_t, HeadlessInput& in) { in.closing = true; });

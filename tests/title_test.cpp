@@ -104,6 +104,33 @@ TEST_F(TitleTest, TheTitleShowsItsPictureAndTheMenuFrame) {
   EXPECT_LT(seen.picture, 640 * 200 / 2);
 }
 
+// At rest the title menu and the field keep redrawing, yet show nothing new.
+TEST_F(TitleTest, AtRestTheTitleAndTheFieldShowNothingNew) {
+  std::string save = "0\n85\n34\n1\n1\n52\n0\n0\n200\n";
+  for (int m = 1; m < 4; m++) save += "0\n1\n0\n0\n0\n200\n";
+  save += "40\n";  // far from a random battle
+  for (int i = 1; i < 300; i++) save += "0\n";
+  scratch_.WriteFile("data/save.dat", save);
+  // The menu waits from about 1 s; LOAD at 4 s; Esc at 8 s.
+  int shown[4] = {-1, -1, -1, -1};
+  int presents[4] = {-1, -1, -1, -1};
+  const uint32_t at[4] = {2000, 4000, 6000, 8000};
+  HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
+    for (int k = 0; k < 4; k++) {
+      if (now >= at[k] && shown[k] < 0) {
+        shown[k] = HeadlessShownCount();
+        presents[k] = HeadlessPresentCount();
+      }
+    }
+    if (now >= 4000 && now < 4100) in.bits |= INPUT_BUTTON1;
+    in.keys[SCAN_ESC] = now >= 8000;
+  });
+  ASSERT_EQ(WinMain(), 0);
+  EXPECT_EQ(shown[1], shown[0]) << "the title menu, 2 s";
+  EXPECT_EQ(shown[3], shown[2]) << "the field, 2 s";
+  EXPECT_GT(presents[3] - presents[2], 100) << "the field's frames still run";
+}
+
 TEST_F(TitleTest, StartBeginsTheSceneLoopWithTheFieldTheme) {
   // START at 3 s, then Esc ends the scene loop a moment later.
   uint32_t last_poll = 0;
