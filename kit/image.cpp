@@ -34,10 +34,17 @@ uint16_t To565(uint32_t argb) {
 
 enum class Format { kUnknown, kBmp, kPng, kJpeg };
 
+// The format that the first bytes tell, and the size that the header
+// claims (-1 when the header is cut short or damaged).
 struct Header {
   Format format = Format::kUnknown;
-  int64_t w = 0, h = 0;
+  int64_t w = -1, h = -1;
+  int held_per_pixel = 0;  // bytes a pixel the decoder holds besides the picture
 };
+
+// What a picture may take while it loads: the decoded picture (at most 4
+// bytes a pixel), our copy (2) and what the decoder holds besides.
+constexpr int64_t kLoadBudgetBytes = int64_t{100} << 20;
 
 // Bytes read from the start of a file through a small buffer; reading past
 // the end gives false.
@@ -80,7 +87,7 @@ uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
 // BMP: the size from the core header (16-bit) or any later one (32-bit; a
 // negative height means the rows run top-down).
 Header BmpHeader(ByteReader& in) {
-  Header hd;
+  Header hd{Format::kBmp};
   uint8_t b[24];
   if (!in.Read(b, 16)) return hd;  // the rest of the file header and the header size
   const uint32_t size = Le32(b + 12);
@@ -92,16 +99,13 @@ Header BmpHeader(ByteReader& in) {
     if (!in.Read(b, 8)) return hd;
     hd.w = static_cast<int32_t>(Le32(b));
     hd.h = std::llabs(static_cast<int32_t>(Le32(b + 4)));
-  } else {
-    return hd;
   }
-  hd.format = Format::kBmp;
   return hd;
 }
 
 // PNG: the signature, then the IHDR chunk.
 Header PngHeader(ByteReader& in) {
-  Header hd;
+  Header hd{Format::kPng};
   static const uint8_t kRest[6] = {'N', 'G', '\r', '\n', 0x1A, '\n'};
   uint8_t b[22];
   if (!in.Read(b, 22) || !std::equal(kRest, kRest + 6, b) || Be32(b + 6) < 8 ||
@@ -109,14 +113,14 @@ Header PngHeader(ByteReader& in) {
     return hd;
   hd.w = Be32(b + 14);
   hd.h = Be32(b + 18);
-  hd.format = Format::kPng;
   return hd;
 }
 
 // JPEG: the segments up to the first frame header; one that is missing or
-// comes after the first scan makes no picture.
+// comes after the first scan makes no picture. A progressive JPEG holds all
+// its coefficients while it decodes, 2 bytes a pixel for each component.
 Header JpegHeader(ByteReader& in) {
-  Header hd;
+  Header hd{Format::kJpeg};
   for (;;) {
     uint8_t m = 0;
     do {  // stray bytes before a marker, then fill bytes
@@ -126,15 +130,16 @@ Header JpegHeader(ByteReader& in) {
       if (!in.Read(&m, 1)) return hd;
     if (m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
     if (m == 0xD9 || m == 0xDA) return hd;  // the end, or a scan before any frame
-    uint8_t b[5];
+    uint8_t b[6];
     if (!in.Read(b, 2) || Be16(b) < 2) return hd;
     const uint32_t length = Be16(b);
     const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
     if (frame) {
-      if (length < 7 || !in.Read(b, 5)) return hd;
+      if (length < 8 || !in.Read(b, 6)) return hd;
       hd.h = Be16(b + 1);
       hd.w = Be16(b + 3);
-      hd.format = Format::kJpeg;
+      const bool progressive = m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE;
+      if (progressive) hd.held_per_pixel = 2 * b[5];
       return hd;
     }
     if (!in.Skip(length - 2)) return hd;
@@ -286,9 +291,21 @@ bool LoadPicture(const char* file, Picture& out) {
     SDL_RWclose(rw);
     return false;
   }
-  if (hd.w <= 0 || hd.h <= 0 || hd.w > kMaxPictureSide || hd.h > kMaxPictureSide) {
-    LogError("cannot load the picture %s: its header claims %lld x %lld pixels (at most %d a side)",
+  if (hd.w < 0 || hd.h < 0) {
+    LogError("cannot load the picture %s: its header is damaged or cut short", file);
+    SDL_RWclose(rw);
+    return false;
+  }
+  if (hd.w == 0 || hd.h == 0 || hd.w > kMaxPictureSide || hd.h > kMaxPictureSide) {
+    LogError("cannot load the picture %s: its header claims %lld x %lld pixels (1 to %d a side)",
              file, static_cast<long long>(hd.w), static_cast<long long>(hd.h), kMaxPictureSide);
+    SDL_RWclose(rw);
+    return false;
+  }
+  if (hd.w * hd.h * (4 + 2 + hd.held_per_pixel) > kLoadBudgetBytes) {
+    LogError("cannot load the picture %s: its header claims %lld x %lld pixels, more than %lld MB "
+             "to decode", file, static_cast<long long>(hd.w), static_cast<long long>(hd.h),
+             static_cast<long long>(kLoadBudgetBytes >> 20));
     SDL_RWclose(rw);
     return false;
   }
