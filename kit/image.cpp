@@ -42,6 +42,9 @@ struct Header {
   int held_per_pixel = 0;  // bytes a pixel the decoder holds besides the picture
 };
 
+// No sheet of ours comes near this; a header that claims more is damaged.
+constexpr int kMaxPictureSide = 4096;
+
 // What a picture may take while it loads: the decoded picture (at most 4
 // bytes a pixel), our copy (2) and what the decoder holds besides.
 constexpr int64_t kLoadBudgetBytes = int64_t{100} << 20;

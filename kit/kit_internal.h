@@ -73,8 +73,6 @@ inline uint16_t Blend565(uint32_t src, uint32_t dst, uint32_t a) {
 }
 
 // ---- images (image.cpp) ----------------------------------------------------
-constexpr int kMaxPictureSide = 4096;  // a picture whose header claims more is refused
-
 struct Picture {
   std::shared_ptr<uint16_t[]> pixels;  // RGB565, row-major
   int w = 0, h = 0;
@@ -94,16 +92,16 @@ struct Image {
   std::shared_ptr<uint16_t[]> sheet;
   const uint16_t* first = nullptr;  // top-left pixel of the view
   int stride = 0, w = 0, h = 0;
-  // Row y's runs, left to right, are runs[row_runs[y]] up to
-  // runs[row_runs[y + 1]]; row_runs is null when the image has none (a
-  // picture drawn once from its file, or one too speckled for runs to pay).
+  // Row y's runs, left to right, are runs[row_runs[y]] .. runs[row_runs[y + 1] - 1];
+  // row_runs is null when the image has none (a picture drawn once from its
+  // file, or one too speckled for runs to pay).
   std::shared_ptr<const RunTable> run_table;
   const uint32_t* row_runs = nullptr;
   const Run* runs = nullptr;
 };
-// BMP, PNG or JPEG by content. A picture that cannot be read, whose header
-// claims more than kMaxPictureSide on a side, or that is none of the three is
-// refused with one error line naming the file.
+// BMP, PNG or JPEG by content. A picture that cannot be read, is none of the
+// three, or whose header claims more than 4096 pixels a side (or more than
+// 100 MB to decode) is refused with one error line naming the file.
 bool LoadPicture(const char* file, Picture& out);
 const Image* FindImage(ImageHandle handle);         // nullptr when not a live handle
 void ReleaseImages();
