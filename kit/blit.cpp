@@ -12,24 +12,24 @@ namespace {
 
 // n pixels copied: short rows (tiles, runs) inline, the first and last
 // pieces overlapping, long ones by memcpy.
-inline void Copy(uint16_t* dst, const uint16_t* src, int n) {
+KIT_PIXELS_INLINE void Copy(uint16_t* dst, const uint16_t* src, int n) {
   if (n > 64) {
     std::memcpy(dst, src, n * sizeof *dst);
   } else if (n >= 8) {
     for (int i = 0; i < n - 8; i += 8) Store8(dst + i, Load8(src + i));
     Store8(dst + n - 8, Load8(src + n - 8));
   } else if (n >= 4) {
-    uint64_t head, tail;
-    std::memcpy(&head, src, 8);
-    std::memcpy(&tail, src + n - 4, 8);
-    std::memcpy(dst, &head, 8);
-    std::memcpy(dst + n - 4, &tail, 8);
+    using Pixels4 = uint64_t __attribute__((aligned(2), may_alias));
+    const Pixels4 head = *reinterpret_cast<const Pixels4*>(src);
+    const Pixels4 tail = *reinterpret_cast<const Pixels4*>(src + n - 4);
+    *reinterpret_cast<Pixels4*>(dst) = head;
+    *reinterpret_cast<Pixels4*>(dst + n - 4) = tail;
   } else if (n >= 2) {
-    uint32_t head, tail;
-    std::memcpy(&head, src, 4);
-    std::memcpy(&tail, src + n - 2, 4);
-    std::memcpy(dst, &head, 4);
-    std::memcpy(dst + n - 2, &tail, 4);
+    using Pixels2 = uint32_t __attribute__((aligned(2), may_alias));
+    const Pixels2 head = *reinterpret_cast<const Pixels2*>(src);
+    const Pixels2 tail = *reinterpret_cast<const Pixels2*>(src + n - 2);
+    *reinterpret_cast<Pixels2*>(dst) = head;
+    *reinterpret_cast<Pixels2*>(dst + n - 2) = tail;
   } else if (n == 1) {
     dst[0] = src[0];
   }
