@@ -8,8 +8,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "kit/kit_internal.h"
-
 namespace kit {
 
 // Always inlined, so that unoptimised (debug, sanitizer) builds keep to
