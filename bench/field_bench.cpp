@@ -49,7 +49,7 @@ struct Game {
   bool ok = false;
 };
 
-void BM_FieldFrame(benchmark::State& state) {
+void BM_GameFieldFrame(benchmark::State& state) {
   Game game;
   if (!game.ok) state.SkipWithError("the world's data did not load");
   for (auto _ : state) {
@@ -58,7 +58,7 @@ void BM_FieldFrame(benchmark::State& state) {
     PresentFrame();
   }
 }
-BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFieldFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MessageRedraw(benchmark::State& state) {
   Game game;

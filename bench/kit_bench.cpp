@@ -1,10 +1,17 @@
-// The kit's drawing speed on the headless back end: a field frame of tiles
-// and keyed sprites, and a line of text.
+// The kit's drawing speed on the headless back end, with our own sheets from
+// the build's data folder: keyed blits side by side with SDL_BlitSurface on
+// the same RGB565 pixels, solid fills beside memset, blended fills beside a
+// plain 16-bit blend, a field frame, a line of text and a turned picture.
+//
+// The side-by-side benchmarks time both ways inside the same iterations (in
+// turns, so both meet the same load on the machine) and report the time per
+// blit or fill of each and their ratio as counters. Run with
+// --benchmark_repetitions=N and read the medians.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,50 +20,239 @@
 
 namespace {
 
-// Starts the headless kit and makes a picture fixture in a temporary directory.
-class Kit {
- public:
+using Clock = std::chrono::steady_clock;
+
+std::string DataFile(const char* name) { return std::string(SULVANETH_BUILD_DIR) + "/data/" + name; }
+
+double Ns(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::nano>(b - a).count();
+}
+
+// The headless kit, started for one benchmark.
+struct Kit {
   Kit() {
     KitUseHeadless(true);
     StartKit();
     SetDrawTarget(SCREEN_BACK);
-    char name[] = "/tmp/kit_bench_XXXXXX";
-    if (mkdtemp(name)) dir_ = name;
   }
-  ~Kit() {
-    ShutDownKit();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  // Draws a w x h picture (a pattern with a black border, for the key) on the
-  // back screen, saves it and loads it as an image.
-  ImageHandle Picture(int w, int h) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-        DrawRectangle(x, y, x + 1, y + 1, edge ? 0 : PackColor(x * 8, y * 5, 128), 1);
-      }
-    const std::string file = dir_ + "/p.bmp";
-    DrawScreenSave(0, 0, w, h, file.c_str());
-    return LoadImageFile(file.c_str());
-  }
-
- private:
-  std::string dir_;
+  ~Kit() { ShutDownKit(); }
 };
 
-// One field frame: 15 x 15 opaque 32 x 32 tiles and 20 keyed 32 x 48 sprites.
-void BM_FieldFrame(benchmark::State& state) {
+// One of our sheets cut as the game cuts it, in the kit and as an SDL
+// surface of the same RGB565 pixels with black as its colour key.
+struct Sheet {
+  const char* file;
+  int count, across, w, h;
+};
+
+struct SideBySide {
+  explicit SideBySide(const Sheet& s) : sheet(s), handles(s.count, -1) {
+    const std::string file = DataFile(s.file);
+    if (s.count == 1) {
+      handles[0] = LoadImageFile(file.c_str());
+    } else {
+      LoadImageTiles(file.c_str(), s.count, s.across, 0, s.w, s.h, handles.data());
+    }
+    if (SDL_Surface* bmp = SDL_LoadBMP(file.c_str())) {
+      surface = SDL_ConvertSurfaceFormat(bmp, SDL_PIXELFORMAT_RGB565, 0);
+      SDL_FreeSurface(bmp);
+    }
+    if (surface) SDL_SetColorKey(surface, SDL_TRUE, 0);
+    screen = SDL_CreateRGBSurfaceWithFormat(0, SCREEN_W, SCREEN_H, 16, SDL_PIXELFORMAT_RGB565);
+    // Sprite k goes to a place inside the screen, so neither side clips.
+    for (int k = 0; k < s.count; ++k)
+      places.push_back({(k * 97) % (SCREEN_W - s.w + 1), (k * 53) % (SCREEN_H - s.h + 1)});
+  }
+  ~SideBySide() {
+    SDL_FreeSurface(surface);
+    SDL_FreeSurface(screen);
+  }
+  bool Ok() const {
+    for (ImageHandle h : handles)
+      if (h == -1) return false;
+    return surface && screen;
+  }
+  void DrawKit() const {
+    for (int k = 0; k < sheet.count; ++k) DrawImageAt(places[k].x, places[k].y, handles[k], 1);
+  }
+  void DrawSdl() const {
+    for (int k = 0; k < sheet.count; ++k) {
+      SDL_Rect src{(k % sheet.across) * sheet.w, (k / sheet.across) * sheet.h, sheet.w, sheet.h};
+      SDL_Rect dst{places[k].x, places[k].y, sheet.w, sheet.h};
+      SDL_BlitSurface(surface, &src, screen, &dst);
+    }
+  }
+  // Both draw every sprite once on black: the screens must be the same.
+  bool SamePixels() const {
+    ClearDrawTarget();
+    SDL_FillRect(screen, nullptr, 0);
+    DrawKit();
+    DrawSdl();
+    const uint16_t* kit = KitScreenPixels(SCREEN_BACK);
+    for (int y = 0; y < SCREEN_H; ++y)
+      if (std::memcmp(kit + y * SCREEN_W, static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch,
+                      SCREEN_W * 2) != 0)
+        return false;
+    return true;
+  }
+
+  Sheet sheet;
+  std::vector<ImageHandle> handles;
+  std::vector<SDL_Point> places;
+  SDL_Surface* surface = nullptr;
+  SDL_Surface* screen = nullptr;
+};
+
+// Counters of a side-by-side benchmark: ns per unit of work of each way and
+// their ratio (ours / theirs; below 1 is faster).
+void Report(benchmark::State& state, const char* ours, double ours_ns, const char* theirs,
+            double theirs_ns, double units) {
+  state.counters[ours] = ours_ns / units;
+  state.counters[theirs] = theirs_ns / units;
+  state.counters["ratio"] = theirs_ns > 0 ? ours_ns / theirs_ns : 0;
+}
+
+const Sheet kSheets[] = {
+    {"map00.bmp", 72, 8, 32, 32},     // 32 x 32 tiles
+    {"char1.bmp", 144, 18, 32, 48},   // walking frames
+    {"enemy0.bmp", 30, 6, 96, 96},    // enemies
+    {"effect04.bmp", 1, 1, 640, 256}, // a picture as wide as the screen
+};
+
+// Keyed blits of every sprite of a sheet, ours against SDL_BlitSurface.
+void BM_KeyedBlitVsSdl(benchmark::State& state) {
   Kit kit;
-  const ImageHandle tile = kit.Picture(32, 32), sprite = kit.Picture(32, 48);
-  if (tile == -1 || sprite == -1) state.SkipWithError("no picture");
+  const Sheet& sheet = kSheets[state.range(0)];
+  state.SetLabel(sheet.file);
+  SideBySide sides(sheet);
+  if (!sides.Ok()) return state.SkipWithError("a sheet did not load");
+  if (!sides.SamePixels()) return state.SkipWithError("the kit and SDL drew different pixels");
+  double ours = 0, theirs = 0;
+  bool kit_first = true;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    if (kit_first) sides.DrawKit(); else sides.DrawSdl();
+    const Clock::time_point t1 = Clock::now();
+    if (kit_first) sides.DrawSdl(); else sides.DrawKit();
+    const Clock::time_point t2 = Clock::now();
+    (kit_first ? ours : theirs) += Ns(t0, t1);
+    (kit_first ? theirs : ours) += Ns(t1, t2);
+    kit_first = !kit_first;
+    benchmark::ClobberMemory();
+  }
+  Report(state, "kit_ns", ours, "sdl_ns", theirs,
+         static_cast<double>(state.iterations()) * sheet.count);
+}
+BENCHMARK(BM_KeyedBlitVsSdl)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The battle view's solid 480 x 480 fill against memset of the same rows.
+// Arg: the colour (black, as the battle clears; a dark blue, as the panel).
+void BM_SolidFillVsMemset(benchmark::State& state) {
+  Kit kit;
+  const PackedColor colour = static_cast<PackedColor>(state.range(0));
+  // The same rows of the back screen (a benchmark may write there).
+  uint16_t* rows = const_cast<uint16_t*>(KitScreenPixels(SCREEN_BACK));
+  auto fill = [&] {
+    DrawRectangle(0, 0, 480, 480, colour, 1);
+    benchmark::ClobberMemory();
+  };
+  // The C library's memset: the row's size is kept from the compiler, which
+  // would write a known size its own way.
+  size_t bytes = 480 * sizeof *rows;
+  benchmark::DoNotOptimize(bytes);
+  auto set = [&] {
+    for (int y = 0; y < 480; ++y) std::memset(rows + y * SCREEN_W, static_cast<int>(colour & 0xFF), bytes);
+    benchmark::ClobberMemory();
+  };
+  double ours = 0, theirs = 0;
+  bool kit_first = true;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    if (kit_first) fill(); else set();
+    const Clock::time_point t1 = Clock::now();
+    if (kit_first) set(); else fill();
+    const Clock::time_point t2 = Clock::now();
+    (kit_first ? ours : theirs) += Ns(t0, t1);
+    (kit_first ? theirs : ours) += Ns(t1, t2);
+    kit_first = !kit_first;
+  }
+  Report(state, "kit_ns", ours, "memset_ns", theirs, static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SolidFillVsMemset)->Arg(0x0000)->Arg(0x000C)->Unit(benchmark::kMicrosecond);
+
+// A plain 16-bit blend, for comparison: each channel of colour over each
+// pixel at amount/255, rounded, written the straightforward way.
+void PlainBlend(uint16_t* row, int n, uint16_t colour, int a) {
+  const int b = 255 - a;
+  const int cr = colour >> 11, cg = (colour >> 5) & 63, cb = colour & 31;
+  for (int i = 0; i < n; ++i) {
+    const int d = row[i];
+    const int r = (cr * a + (d >> 11) * b + 127) / 255;
+    const int g = (cg * a + ((d >> 5) & 63) * b + 127) / 255;
+    const int bl = (cb * a + (d & 31) * b + 127) / 255;
+    row[i] = static_cast<uint16_t>(r << 11 | g << 5 | bl);
+  }
+}
+
+// The classic packed 16-bit blend at 5-bit opacity: green apart from red
+// and blue in one 32-bit word, one multiply for all three channels.
+void PackedBlend(uint16_t* row, int n, uint16_t colour, int a) {
+  const uint32_t a5 = static_cast<uint32_t>(a) >> 3;
+  const uint32_t c = (colour | static_cast<uint32_t>(colour) << 16) & 0x07E0F81F;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t d = (row[i] | static_cast<uint32_t>(row[i]) << 16) & 0x07E0F81F;
+    const uint32_t m = ((c * a5 + d * (32 - a5)) >> 5) & 0x07E0F81F;
+    row[i] = static_cast<uint16_t>(m | m >> 16);
+  }
+}
+
+// A fade step: the 480 x 480 view under a grey at half opacity, ours against
+// the two plain blends above on the same rows.
+void BM_BlendedFillVsPlainBlend(benchmark::State& state) {
+  Kit kit;
+  const uint16_t grey = static_cast<uint16_t>(PackColor(128, 128, 128));
+  std::vector<uint16_t> plain(SCREEN_W * SCREEN_H, 0x4A69), packed(SCREEN_W * SCREEN_H, 0x4A69);
+  DrawRectangle(0, 0, SCREEN_W, SCREEN_H, 0x4A69, 1);
+  SetBlending(BLEND_ALPHA, 128);
+  double ours = 0, theirs = 0, packed_ns = 0;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    DrawRectangle(0, 0, 480, 480, grey, 1);
+    benchmark::ClobberMemory();
+    const Clock::time_point t1 = Clock::now();
+    for (int y = 0; y < 480; ++y) PlainBlend(&plain[y * SCREEN_W], 480, grey, 128);
+    benchmark::ClobberMemory();
+    const Clock::time_point t2 = Clock::now();
+    for (int y = 0; y < 480; ++y) PackedBlend(&packed[y * SCREEN_W], 480, grey, 128);
+    benchmark::ClobberMemory();
+    const Clock::time_point t3 = Clock::now();
+    ours += Ns(t0, t1);
+    theirs += Ns(t1, t2);
+    packed_ns += Ns(t2, t3);
+  }
+  const double n = static_cast<double>(state.iterations());
+  Report(state, "kit_ns", ours, "plain_ns", theirs, n);
+  state.counters["packed_ns"] = packed_ns / n;
+  state.counters["ratio_packed"] = packed_ns > 0 ? ours / packed_ns : 0;
+}
+BENCHMARK(BM_BlendedFillVsPlainBlend)->Unit(benchmark::kMicrosecond);
+
+// The kit's part of a field frame with our sheets: 15 x 15 opaque tiles and
+// 20 keyed walking frames.
+void BM_KitFieldFrame(benchmark::State& state) {
+  Kit kit;
+  ImageHandle tiles[72], frames[144];
+  if (LoadImageTiles(DataFile("map00.bmp").c_str(), 72, 8, 9, 32, 32, tiles) != 0 ||
+      LoadImageTiles(DataFile("char1.bmp").c_str(), 144, 18, 8, 32, 48, frames) != 0)
+    return state.SkipWithError("a sheet did not load");
   for (auto _ : state) {
     for (int y = 0; y < 15; ++y)
-      for (int x = 0; x < 15; ++x) DrawImageAt(x * 32 + 80, y * 32, tile, 0);
-    for (int i = 0; i < 20; ++i) DrawImageAt((i * 97) % 600, (i * 53) % 430, sprite, 1);
+      for (int x = 0; x < 15; ++x) DrawImageAt(x * 32, y * 32, tiles[(x + y * 7) % 72], 0);
+    for (int i = 0; i < 20; ++i) DrawImageAt((i * 97) % 448, (i * 53) % 432, frames[1 + i * 7], 1);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FieldFrame);
+BENCHMARK(BM_KitFieldFrame)->Unit(benchmark::kMicrosecond);
 
 // One line of 22 full-width letters at size 18 (glyphs already cached).
 void BM_TextLine(benchmark::State& state) {
@@ -72,24 +268,15 @@ void BM_TextLine(benchmark::State& state) {
 }
 BENCHMARK(BM_TextLine);
 
-// A fade step: the whole screen under a half-transparent black rectangle.
-void BM_FullScreenBlend(benchmark::State& state) {
-  Kit kit;
-  SetBlending(BLEND_ALPHA, 128);
-  for (auto _ : state) {
-    DrawRectangle(0, 0, SCREEN_W, SCREEN_H, 0, 1);
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_FullScreenBlend);
-
-// A turned and scaled 96 x 96 enemy picture.
+// A turned and scaled enemy picture.
 void BM_RotatedImage(benchmark::State& state) {
   Kit kit;
-  const ImageHandle enemy = kit.Picture(96, 96);
+  ImageHandle enemies[30];
+  if (LoadImageTiles(DataFile("enemy0.bmp").c_str(), 30, 6, 5, 96, 96, enemies) != 0)
+    return state.SkipWithError("the enemy sheet did not load");
   double angle = 0;
   for (auto _ : state) {
-    DrawImageRotated(320, 240, 1.5, angle += 0.01, enemy, 1, 0);
+    DrawImageRotated(320, 240, 1.5, angle += 0.01, enemies[0], 1, 0);
     benchmark::ClobberMemory();
   }
 }

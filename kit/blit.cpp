@@ -5,17 +5,61 @@
 #include <cstring>
 
 #include "kit/kit_internal.h"
+#include "kit/pixel_rows.h"
 
 namespace kit {
 namespace {
 
-// One row of n pixels: src steps by +1, or by -1 when mirrored.
+// n pixels copied: short rows (tiles, runs) inline, the first and last
+// pieces overlapping, long ones by memcpy.
+KIT_PIXELS_INLINE void Copy(uint16_t* dst, const uint16_t* src, int n) {
+  if (n > 64) {
+    std::memcpy(dst, src, n * sizeof *dst);
+  } else if (n >= 8) {
+    for (int i = 0; i < n - 8; i += 8) Store8(dst + i, Load8(src + i));
+    Store8(dst + n - 8, Load8(src + n - 8));
+  } else if (n >= 4) {
+    using Pixels4 = uint64_t __attribute__((aligned(2), may_alias));
+    const Pixels4 head = *reinterpret_cast<const Pixels4*>(src);
+    const Pixels4 tail = *reinterpret_cast<const Pixels4*>(src + n - 4);
+    *reinterpret_cast<Pixels4*>(dst) = head;
+    *reinterpret_cast<Pixels4*>(dst + n - 4) = tail;
+  } else if (n >= 2) {
+    using Pixels2 = uint32_t __attribute__((aligned(2), may_alias));
+    const Pixels2 head = *reinterpret_cast<const Pixels2*>(src);
+    const Pixels2 tail = *reinterpret_cast<const Pixels2*>(src + n - 2);
+    *reinterpret_cast<Pixels2*>(dst) = head;
+    *reinterpret_cast<Pixels2*>(dst + n - 2) = tail;
+  } else if (n == 1) {
+    dst[0] = src[0];
+  }
+}
+
+// One row of n pixels: src steps by +1, or by -1 when mirrored; with the key
+// a black source pixel leaves its target pixel as it is. Eight pixels at a
+// time, the rest one by one.
 template <bool kKey, bool kBlend, bool kMirror>
 void Row(uint16_t* dst, const uint16_t* src, int n, int a) {
   if constexpr (!kKey && !kBlend && !kMirror) {
-    std::memcpy(dst, src, n * sizeof *dst);
+    Copy(dst, src, n);
   } else {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const Pixels8 s = kMirror ? Reverse8(Load8(src - i - 7)) : Load8(src + i);
+      if constexpr (!kKey && !kBlend) {
+        Store8(dst + i, s);
+      } else {
+        const Pixels8 d = Load8(dst + i);
+        Pixels8 out = s;
+        if constexpr (kBlend) out = Blend8(s, d, static_cast<uint16_t>(a));
+        if constexpr (kKey) {
+          const Pixels8 black = Black8(s);
+          out = (out & ~black) | (d & black);
+        }
+        Store8(dst + i, out);
+      }
+    }
+    for (; i < n; ++i) {
       const uint16_t s = kMirror ? src[-i] : src[i];
       if (kKey && s == 0) continue;
       dst[i] = kBlend ? Blend565(s, dst[i], a) : s;
@@ -31,6 +75,30 @@ RowFn PickRow(bool key, bool blend, bool mirror) {
       Row<false, true, true>,   Row<true, false, false>, Row<true, false, true>,
       Row<true, true, false>,   Row<true, true, true>};
   return kRows[(key ? 4 : 0) | (blend ? 2 : 0) | (mirror ? 1 : 0)];
+}
+
+// The keyed rows [j0, j1) of a part through the image's runs: only the runs'
+// pixels are drawn, each run as a plain row. Source columns [lo, hi) are
+// visible; source column u lands on target column base + u, or base - u
+// when mirrored.
+template <bool kBlend, bool kMirror>
+void RunRows(const Image& img, int sy, int j0, int j1, int y, int lo, int hi, int base, int a) {
+  using Plain = void (*)(uint16_t*, const uint16_t*, int, int);
+  constexpr Plain kPlain = Row<false, kBlend, kMirror>;
+  uint16_t* dst_row = TargetPixels() + (y + j0) * SCREEN_W;
+  for (int j = j0; j < j1; ++j, dst_row += SCREEN_W) {
+    const uint16_t* src_row = img.first + (sy + j) * img.stride;
+    const Run* run = img.runs + img.row_runs[sy + j];
+    const Run* const end = img.runs + img.row_runs[sy + j + 1];
+    while (run != end && run->x2 <= lo) ++run;
+    for (; run != end && run->x1 < hi; ++run) {
+      const int u1 = std::max<int>(run->x1, lo), u2 = std::min<int>(run->x2, hi);
+      if (kMirror)
+        kPlain(dst_row + (base - (u2 - 1)), src_row + u2 - 1, u2 - u1, a);
+      else
+        kPlain(dst_row + (base + u1), src_row + u1, u2 - u1, a);
+    }
+  }
 }
 
 inline void Plot(uint16_t& dst, uint16_t s, bool key, int a) {
@@ -62,7 +130,21 @@ void BlitPart(const Image& img, int x, int y, int sx, int sy, int w, int h, bool
   const int64_t j1 = std::min<int64_t>({h, static_cast<int64_t>(img.h) - sy, static_cast<int64_t>(c.y2) - y});
   if (i0 >= i1 || j0 >= j1) return;
 
-  const RowFn row = PickRow(key, a != 255, mirror);
+  const bool blend = a != 255;
+  if (key && img.row_runs) {
+    // The visible source columns and where column 0 of the image lands.
+    const int64_t first_u = mirror ? static_cast<int64_t>(sx) + w - 1 - i0 : sx + i0;
+    const int64_t left_u = mirror ? static_cast<int64_t>(sx) + w - i1 : first_u;
+    const int lo = static_cast<int>(left_u), hi = static_cast<int>(left_u + (i1 - i0));
+    const int base = static_cast<int>(mirror ? x + i0 + first_u : x + i0 - first_u);
+    auto rows = mirror ? (blend ? RunRows<true, true> : RunRows<false, true>)
+                       : (blend ? RunRows<true, false> : RunRows<false, false>);
+    rows(img, sy, static_cast<int>(j0), static_cast<int>(j1), y, lo, hi, base, a);
+    NoteDrawn();
+    return;
+  }
+
+  const RowFn row = PickRow(key, blend, mirror);
   const int n = static_cast<int>(i1 - i0);
   uint16_t* target = TargetPixels();
   for (int64_t j = j0; j < j1; ++j) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "kit/headless.h"
 #include "kit/kit.h"
@@ -76,13 +77,32 @@ struct Picture {
   std::shared_ptr<uint16_t[]> pixels;  // RGB565, row-major
   int w = 0, h = 0;
 };
+// A span of pixels of one image row that are not black: the colour key
+// draws these and skips the rest.
+struct Run {
+  uint16_t x1, x2;  // x1 <= x < x2, in the image's own columns
+};
+// The runs of every row of the images cut from one picture, made at load.
+struct RunTable {
+  std::vector<uint32_t> row_first;  // per image, h + 1 indexes into runs
+  std::vector<Run> runs;
+};
 // A picture or a tile: a w x h view into a picture's pixels.
 struct Image {
   std::shared_ptr<uint16_t[]> sheet;
   const uint16_t* first = nullptr;  // top-left pixel of the view
   int stride = 0, w = 0, h = 0;
+  // Row y's runs, left to right, are runs[row_runs[y]] .. runs[row_runs[y + 1] - 1];
+  // row_runs is null when the image has none (a picture drawn once from its
+  // file, or one too speckled for runs to pay).
+  std::shared_ptr<const RunTable> run_table;
+  const uint32_t* row_runs = nullptr;
+  const Run* runs = nullptr;
 };
-bool LoadPicture(const char* file, Picture& out);  // any format SDL_image knows, by content
+// BMP, PNG or JPEG by content. A picture that cannot be read, is none of the
+// three, or whose header claims more than 4096 pixels a side (or more than
+// 100 MB to decode) is refused with one error line naming the file.
+bool LoadPicture(const char* file, Picture& out);
 const Image* FindImage(ImageHandle handle);         // nullptr when not a live handle
 void ReleaseImages();
 

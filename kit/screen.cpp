@@ -2,8 +2,10 @@
 // rectangles, colours, and reading pixels back.
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "kit/kit_internal.h"
+#include "kit/pixel_rows.h"
 
 namespace kit {
 
@@ -31,6 +33,23 @@ int DrawOpacity() {
 
 namespace {
 
+// n pixels of one colour at the C library's speed: memset when both bytes
+// of the colour are the same (black, white), else wmemset of pixel pairs.
+void FillRow(uint16_t* row, int n, uint16_t colour) {
+  if ((colour >> 8) == (colour & 0xFF)) {
+    std::memset(row, colour & 0xFF, n * sizeof *row);
+    return;
+  }
+  static_assert(sizeof(wchar_t) == 4, "a wide character holds two pixels");
+  if (reinterpret_cast<uintptr_t>(row) % 4 != 0) {
+    *row++ = colour;
+    --n;
+  }
+  const uint32_t pair = colour | static_cast<uint32_t>(colour) << 16;
+  std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(pair), n / 2);
+  if (n % 2) row[n - 1] = colour;
+}
+
 // Fills the part of [x1, x2) x [y1, y2) inside the clip area.
 void FillArea(int x1, int y1, int x2, int y2, uint16_t colour) {
   const Rect& c = g_draw.clip;
@@ -41,27 +60,19 @@ void FillArea(int x1, int y1, int x2, int y2, uint16_t colour) {
   if (x1 >= x2 || y1 >= y2) return;
   const int a = DrawOpacity();
   if (a == 0) return;
-  uint16_t* row = TargetPixels() + y1 * SCREEN_W;
+  const int n = x2 - x1;
+  uint16_t* row = TargetPixels() + y1 * SCREEN_W + x1;
   if (a == 255) {
-    for (int y = y1; y < y2; ++y, row += SCREEN_W) std::fill(row + x1, row + x2, colour);
+    for (int y = y1; y < y2; ++y, row += SCREEN_W) FillRow(row, n, colour);
     NoteDrawn();
     return;
   }
-  // One colour at one opacity: each channel's result depends only on the
-  // channel below, so look it up.
-  uint16_t red[32], green[64], blue[32];
-  for (uint32_t v = 0; v < 64; ++v) {
-    green[v] = Blend565(colour, v << 5, a) & 0x07E0;
-    if (v < 32) {
-      red[v] = Blend565(colour, v << 11, a) & 0xF800;
-      blue[v] = Blend565(colour, v, a) & 0x001F;
-    }
+  const ColourOver over(colour, a);
+  for (int y = y1; y < y2; ++y, row += SCREEN_W) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8) Store8(row + x, over.Over(Load8(row + x)));
+    for (; x < n; ++x) row[x] = Blend565(colour, row[x], a);
   }
-  for (int y = y1; y < y2; ++y, row += SCREEN_W)
-    for (int x = x1; x < x2; ++x) {
-      const uint16_t d = row[x];
-      row[x] = red[d >> 11] | green[(d >> 5) & 63] | blue[d & 31];
-    }
   NoteDrawn();
 }
 

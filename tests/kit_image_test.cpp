@@ -73,6 +73,162 @@ TEST_F(KitImageTest, DrawImageFileDrawsAtTheCorner) {
   DrawImageFile(0, 0, Path("missing.bmp").c_str(), 0);  // nothing, no crash
 }
 
+// A 2 x 1 PNG, red then blue, and an 8 x 8 grey JPEG.
+const std::vector<uint8_t> kPng = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7b,
+    0x40, 0xe8, 0xdd, 0x00, 0x00, 0x00, 0x0f, 0x49, 0x44, 0x41, 0x54, 0x08, 0xd7, 0x63, 0xf8,
+    0xcf, 0xc0, 0xc0, 0xc0, 0xf0, 0x1f, 0x00, 0x07, 0x00, 0x01, 0xff, 0x76, 0xd5, 0xa7, 0x60,
+    0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+constexpr size_t kPngSize = 16;  // width, then height, big-endian 32-bit
+const std::vector<uint8_t> kJpeg = {
+    0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00,
+    0x01, 0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x03, 0x02, 0x02, 0x03, 0x02,
+    0x02, 0x03, 0x03, 0x03, 0x03, 0x04, 0x03, 0x03, 0x04, 0x05, 0x08, 0x05, 0x05, 0x04, 0x04,
+    0x05, 0x0a, 0x07, 0x07, 0x06, 0x08, 0x0c, 0x0a, 0x0c, 0x0c, 0x0b, 0x0a, 0x0b, 0x0b, 0x0d,
+    0x0e, 0x12, 0x10, 0x0d, 0x0e, 0x11, 0x0e, 0x0b, 0x0b, 0x10, 0x16, 0x10, 0x11, 0x13, 0x14,
+    0x15, 0x15, 0x15, 0x0c, 0x0f, 0x17, 0x18, 0x16, 0x14, 0x18, 0x12, 0x14, 0x15, 0x14, 0xff,
+    0xc0, 0x00, 0x0b, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00, 0xff, 0xc4, 0x00,
+    0x14, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0xff, 0xc4, 0x00, 0x14, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xda, 0x00, 0x08,
+    0x01, 0x01, 0x00, 0x00, 0x3f, 0x00, 0x3f, 0xff, 0xd9};
+constexpr size_t kJpegFrame = 0x5e;  // the frame header's height, then width, 16-bit
+constexpr size_t kJpegAfterApp0 = 20;
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Put(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes, bool big_endian) {
+  for (int i = 0; i < bytes; ++i) b[at + (big_endian ? bytes - 1 - i : i)] = (v >> (8 * i)) & 0xFF;
+}
+
+// The other formats, with a big segment before the frame header, and sizes
+// up to the bound load.
+TEST_F(KitImageTest, PngJpegAndPicturesUpToTheBoundLoad) {
+  WriteBytes(Path("two.png"), kPng);
+  const ImageHandle png = LoadImageFile(Path("two.png").c_str());
+  ASSERT_NE(png, -1);
+  DrawImageAt(0, 0, png, 0);
+  EXPECT_EQ(BackPixel(0, 0), 0xF800);
+  EXPECT_EQ(BackPixel(1, 0), 0x001F);
+
+  // Two APP1 segments of 60000 bytes between the JFIF header and the rest.
+  std::vector<uint8_t> jpeg(kJpeg.begin(), kJpeg.begin() + kJpegAfterApp0);
+  for (int i = 0; i < 2; ++i) {
+    jpeg.insert(jpeg.end(), {0xFF, 0xE1, 60000 >> 8, 60000 & 0xFF});
+    jpeg.resize(jpeg.size() + 60000 - 2, 0xFF);
+  }
+  jpeg.insert(jpeg.end(), kJpeg.begin() + kJpegAfterApp0, kJpeg.end());
+  for (const auto& [name, bytes] : {std::pair{"grey.jpg", kJpeg}, std::pair{"tagged.jpg", jpeg}}) {
+    SCOPED_TRACE(name);
+    WriteBytes(Path(name), bytes);
+    const ImageHandle grey = LoadImageFile(Path(name).c_str());
+    ASSERT_NE(grey, -1);
+    DrawImageAt(10, 10, grey, 0);
+    EXPECT_EQ(BackPixel(17, 17), PackColor(128, 128, 128));
+    EXPECT_EQ(BackPixel(18, 17), 0);
+  }
+
+  for (const auto& [w, h] : {std::pair{4096, 1}, std::pair{1, 4096}}) {
+    WriteBmp(Path("long.bmp"), {w, h, std::vector<uint16_t>(w * h, 0x1234)});
+    const ImageHandle long_one = LoadImageFile(Path("long.bmp").c_str());
+    ASSERT_NE(long_one, -1) << w << " x " << h;
+    ClearDrawTarget();
+    DrawImageAt(-w + 1, -h + 1, long_one, 0);
+    EXPECT_EQ(BackPixel(0, 0), 0x1234);
+  }
+  EXPECT_TRUE(HeadlessLogLines().empty());
+}
+
+// A picture that claims an absurd size, is cut short, is none of the three
+// formats or is missing is refused before anything is decoded: no handle,
+// no tiles, nothing drawn, and one error line naming the file each time.
+TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
+  WriteBmp(Path("small.bmp"), Numbered(2, 2));
+  const std::vector<uint8_t> bmp = ReadBytes(Path("small.bmp"));
+  struct Damage {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* said;  // a part of the error line besides the file name
+  };
+  std::vector<Damage> cases;
+  auto add = [&](const char* name, std::vector<uint8_t> bytes, const char* said) {
+    cases.push_back({name, std::move(bytes), said});
+  };
+  auto with = [](std::vector<uint8_t> b, size_t at, uint32_t v, int bytes, bool big_endian) {
+    Put(b, at, v, bytes, big_endian);
+    return b;
+  };
+  add("huge.bmp", with(with(bmp, 18, 40000, 4, false), 22, 40000, 4, false), "40000 x 40000");
+  add("top-down.bmp", with(with(bmp, 18, 40000, 4, false), 22, static_cast<uint32_t>(-40000), 4, false),
+      "40000 x 40000");
+  add("zero-wide.bmp", with(bmp, 18, 0, 4, false), "0 x 2");
+  {
+    std::vector<uint8_t> core(bmp.begin(), bmp.begin() + 26);
+    Put(core, 14, 12, 4, false);   // the old core header: 16-bit sizes
+    Put(core, 18, 5000, 2, false);
+    Put(core, 20, 2, 2, false);
+    core.insert(core.end(), {1, 0, 24, 0});
+    add("core.bmp", core, "5000 x 2");
+  }
+  {
+    WriteBmp(Path("wide.bmp"), {4097, 1, std::vector<uint16_t>(4097, 0x1234)});
+    add("wide.bmp", ReadBytes(Path("wide.bmp")), "4097 x 1");
+  }
+  add("huge.png", with(with(kPng, kPngSize, 40000, 4, true), kPngSize + 4, 40000, 4, true), "40000 x 40000");
+  add("cut.png", std::vector<uint8_t>(kPng.begin(), kPng.begin() + 45), "cut.png");
+  add("huge.jpg", with(with(kJpeg, kJpegFrame, 40000, 2, true), kJpegFrame + 2, 40000, 2, true),
+      "40000 x 40000");
+  {
+    // A progressive frame of this size would hold 32 MB of coefficients too.
+    std::vector<uint8_t> progressive = with(with(kJpeg, kJpegFrame, 4096, 2, true), kJpegFrame + 2, 4096, 2, true);
+    progressive[kJpegFrame - 4] = 0xC2;
+    add("progressive.jpg", progressive, "4096 x 4096 pixels, more than 100 MB");
+  }
+  add("cut.jpg", std::vector<uint8_t>(kJpeg.begin(), kJpeg.begin() + 60), "damaged or cut short");
+  {
+    std::vector<uint8_t> no_frame = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9};
+    add("no-frame.jpg", no_frame, "damaged or cut short");
+  }
+  add("cut.bmp", std::vector<uint8_t>(bmp.begin(), bmp.begin() + 20), "damaged or cut short");
+  add("picture.gif", {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0}, "not a BMP, PNG or JPEG");
+  add("empty.bmp", {}, "not a BMP, PNG or JPEG");
+
+  DrawRectangle(0, 0, SCREEN_W, SCREEN_H, 0x4208, 1);
+  const uint64_t screen = KitScreenHash(SCREEN_BACK);
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.name);
+    const std::string file = Path(d.name);
+    WriteBytes(file, d.bytes);
+    ImageHandle tiles[4] = {7, 7, 7, 7};
+    const size_t lines = HeadlessLogLines().size();
+    EXPECT_EQ(LoadImageFile(file.c_str()), -1);
+    EXPECT_EQ(LoadImageTiles(file.c_str(), 4, 2, 2, 1, 1, tiles), -1);
+    for (ImageHandle h : tiles) EXPECT_EQ(h, -1);
+    DrawImageFile(0, 0, file.c_str(), 0);
+    EXPECT_EQ(KitScreenHash(SCREEN_BACK), screen);
+    ASSERT_EQ(HeadlessLogLines().size(), lines + 3);
+    for (size_t i = lines; i < lines + 3; ++i) {
+      EXPECT_NE(HeadlessLogLines()[i].find(file), std::string::npos) << HeadlessLogLines()[i];
+      EXPECT_NE(HeadlessLogLines()[i].find(d.said), std::string::npos) << HeadlessLogLines()[i];
+    }
+  }
+  const size_t lines = HeadlessLogLines().size();
+  EXPECT_EQ(LoadImageFile(Path("missing.bmp").c_str()), -1);
+  ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
+  EXPECT_NE(HeadlessLogLines().back().find(Path("missing.bmp")), std::string::npos);
+}
+
 // A screenshot read back gives the same pixels, for an odd width whose
 // rows need padding, from either screen.
 TEST_F(KitImageTest, ScreenshotRoundTrip) {
