@@ -2,6 +2,8 @@
 // one-shot event never plays again (also after saving and loading), a scene
 // that sets the party down elsewhere and stays on its cell cannot be walked
 // back to, and the castle corridor that ends the game is never on the way.
+// Nor can the route be walked out of order: the valley gate meets a party
+// that has not beaten the rival, and the street arrest cannot be walked around.
 //
 // The walk search follows the field's rules on the real data: cells whose
 // tile blocks and persons stop a step; warps and doors carry the party as
@@ -486,6 +488,52 @@ TEST_F(WorldSoftLock, TheCastleCorridorTrapIsOffTheRoute) {
     }
   }
   EXPECT_TRUE(trap_walkable) << "the postern corridor should be a walk off the route, not sealed";
+}
+
+// ---- (d) the story's order ---------------------------------------------------------------
+
+// The mine stands open beside the rival, so a party that has not beaten him
+// can walk through it into the valley: there the gate meets it and turns it
+// back east, and nothing west of the gate is reached, the old bridge least of all.
+TEST_F(WorldSoftLock, TheValleyGateMeetsAPartyThatHasNotBeatenTheRival) {
+  const Place gate{0, 150, 90};
+  ASSERT_EQ(CellAt(gate.map, gate.x, gate.y).type, CELL_STEP_EVENT);
+  ASSERT_EQ(CellAt(gate.map, gate.x, gate.y).a, 4);
+  const std::vector<Stage> route = MainRoute();
+  for (const char* what : {"the thief's ambush", "the man from Earth"}) {
+    SCOPED_TRACE(what);
+    const int k = StageIndex(what);
+    ASSERT_GE(k, 0);
+    ReachStage(k);
+    ASSERT_LT(mine_rival_beaten, 1);
+    const WalkSearch walk = Walk(route[k].start);
+    EXPECT_TRUE(walk.Touched(gate)) << "the gate is never met";
+    EXPECT_FALSE(walk.Touched(Step(gate, DIR_LEFT))) << "a step past the gate";
+    EXPECT_FALSE(walk.Touched({0, 131, 90})) << "the old bridge";
+  }
+}
+
+// The resistance leader thanks the party for the officer it beat in the
+// street: the arrest waits on the one bridge over the capital's canal, the
+// only way south to the sewer stairs. Before it has played, a walk that
+// stops at its cell reaches neither the underground nor the leader.
+TEST_F(WorldSoftLock, TheStreetArrestLiesOnTheOnlyWayToTheResistance) {
+  const Place arrest{5, 140, 112};
+  ASSERT_EQ(CellAt(arrest.map, arrest.x, arrest.y).type, CELL_STEP_EVENT);
+  ASSERT_EQ(CellAt(arrest.map, arrest.x, arrest.y).a, 20);
+  const std::vector<Stage> route = MainRoute();
+  for (const char* what : {"after the villa", "the capital's fields"}) {
+    SCOPED_TRACE(what);
+    const int k = StageIndex(what);
+    ASSERT_GE(k, 0);
+    ReachStage(k);
+    ASSERT_EQ(event_slots[STEP_SLOT_BASE + 20].done, 0);
+    cell_events[arrest.map][arrest.x][arrest.y].type = CELL_PERSON;  // the walk stops before it
+    const WalkSearch walk = Walk(route[k].start);
+    EXPECT_TRUE(walk.Touched(Step(arrest, DIR_UP))) << "the foot of the bridge";
+    EXPECT_FALSE(walk.Touched({5, 190, 126})) << "the sewer stairs";
+    EXPECT_FALSE(walk.TouchedAny(Around({5, 150, 176}))) << "the leader";
+  }
 }
 
 }  // namespace
