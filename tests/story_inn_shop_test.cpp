@@ -47,7 +47,7 @@ TEST_F(InnShopTest, TheInnRefreshesThePartyForTenCoins) {
     mage.mp = 2;
     coins = c.coins;
     inn_stayed = c.stayed;
-    PlaceParty(INTERIOR_MAP, 29, 28, DIR_UP);
+    PlaceParty(INTERIOR_MAP, 24, 28, DIR_UP);
     Read([this] { TalkAhead(); }, {c.answer});
     EXPECT_EQ(problems_, "");
     EXPECT_EQ(menus_seen_, 1);

@@ -169,7 +169,7 @@ ScriptedPlayer& StepOn(ScriptedPlayer& player, int map, int x, int y) {
 // A night at the inn the party's way finds first: the innkeeper is spoken to
 // from below his counter, and "はい" to his price.
 ScriptedPlayer& RestAtAnInn(ScriptedPlayer& player) {
-  return player.WalkTo(INTERIOR_MAP, 29, 28).Face(DIR_UP).Press(INPUT_BUTTON1).Choose(0).AwaitField();
+  return player.WalkTo(INTERIOR_MAP, 24, 28).Face(DIR_UP).Press(INPUT_BUTTON1).Choose(0).AwaitField();
 }
 
 // Saves where the party stands and quits: "はい" to "セーブしますか？",

@@ -121,6 +121,146 @@ TEST_F(WorldDataTest, InnAndShopRoomsHaveTheirExitWarps) {
   }
 }
 
+// The interiors map holds every room, parted by the dark wall top that fills
+// the map between them. Wherever the party stands in a room, walking from a
+// door or from where a scene sets it down, or only shown there by a scene,
+// the view (7 cells each side) shows no cell of another room.
+TEST_F(WorldDataTest, NoRoomShowsAnotherRoomInTheView) {
+  constexpr int kGap = 412;  // the wall top between the rooms
+  constexpr int kReach = 7;
+  for (int y = 80; y <= 100; y++) tile_map[INTERIOR_MAP][220][y] = 513;  // the corridor as the assault opens it
+
+  // Rooms: the 8-connected blocks of cells that are not the gap.
+  std::vector<int> room(MAP_SIZE * MAP_SIZE, -1);
+  const auto room_of = [&room](int x, int y) -> int& { return room[y * MAP_SIZE + x]; };
+  int rooms = 0;
+  for (int x = 0; x < MAP_SIZE; x++) {
+    for (int y = 0; y < MAP_SIZE; y++) {
+      if (tile_map[INTERIOR_MAP][x][y] == kGap || room_of(x, y) >= 0) continue;
+      std::vector<Cell> stack{{INTERIOR_MAP, x, y}};
+      room_of(x, y) = rooms;
+      while (!stack.empty()) {
+        const Cell c = stack.back();
+        stack.pop_back();
+        for (int dx = -1; dx <= 1; dx++) {
+          for (int dy = -1; dy <= 1; dy++) {
+            const int nx = c.x + dx, ny = c.y + dy;
+            if (nx < 0 || ny < 0 || nx >= MAP_SIZE || ny >= MAP_SIZE) continue;
+            if (tile_map[INTERIOR_MAP][nx][ny] == kGap || room_of(nx, ny) >= 0) continue;
+            room_of(nx, ny) = rooms;
+            stack.push_back({INTERIOR_MAP, nx, ny});
+          }
+        }
+      }
+      rooms++;
+    }
+  }
+
+  struct Entry {
+    std::string what;
+    Cell cell;
+    bool walks;  // the party walks on from here; else a scene only shows it here
+  };
+  std::vector<Entry> entries = {
+      {"inn door", {INTERIOR_MAP, INN_EXIT_X, INN_EXIT_Y - 1}, true},
+      {"shop door", {INTERIOR_MAP, SHOP_EXIT_X, SHOP_EXIT_Y - 1}, true},
+      {"inn night", {INTERIOR_MAP, 25, 30}, true},
+      {"the hero wakes", {INTERIOR_MAP, 28, 71}, true},
+      {"after the ritual", {INTERIOR_MAP, 45, 70}, true},
+      {"the last corridor", {INTERIOR_MAP, 220, 100}, true},
+      {"castle scenes", {INTERIOR_MAP, 40, 33}, false},
+      {"classroom", {INTERIOR_MAP, 8, 9}, false},
+      {"school roof", {INTERIOR_MAP, 22, 11}, false},
+  };
+  for (int m = 0; m < MAP_FILE_COUNT; m++) {
+    for (int x = 0; x < MAP_SIZE; x++) {
+      for (int y = 0; y < MAP_SIZE; y++) {
+        const CellEvent& e = cell_events[m][x][y];
+        if (m != INTERIOR_MAP && e.type == CELL_DOOR && (e.a == BUILDING_HOUSE || e.a == BUILDING_WIDE_HOUSE)) {
+          entries.push_back({"house door " + Where({m, x, y}), {INTERIOR_MAP, e.b, e.c}, true});
+        }
+      }
+    }
+  }
+
+  // The cells each entry's party can stand on, and the room they lie in.
+  std::vector<std::vector<char>> stands;
+  for (const Entry& entry : entries) {
+    SCOPED_TRACE(entry.what + " at " + Where(entry.cell));
+    const int own = room_of(entry.cell.x, entry.cell.y);
+    ASSERT_GE(own, 0) << "the party stands in no room";
+    std::vector<char> seen(MAP_SIZE * MAP_SIZE, 0);
+    std::deque<Cell> queue{entry.cell};
+    seen[entry.cell.y * MAP_SIZE + entry.cell.x] = 1;
+    int faults = 0;
+    while (!queue.empty()) {
+      const Cell c = queue.front();
+      queue.pop_front();
+      for (int x = c.x - kReach; x <= c.x + kReach; x++) {
+        for (int y = c.y - kReach; y <= c.y + kReach; y++) {
+          const int other = x < 0 || y < 0 || x >= MAP_SIZE || y >= MAP_SIZE ? -1 : room_of(x, y);
+          if (other >= 0 && other != own && faults++ == 0) {
+            ADD_FAILURE() << "from " << Where(c) << " the view shows " << Where({INTERIOR_MAP, x, y})
+                          << " of another room";
+          }
+        }
+      }
+      if (!entry.walks) continue;
+      for (int d = 0; d < 4; d++) {
+        const Cell n{INTERIOR_MAP, c.x + dir_dx[d], c.y + dir_dy[d]};
+        char& mark = seen[n.y * MAP_SIZE + n.x];
+        if (mark || Blocks(n)) continue;
+        mark = 1;
+        queue.push_back(n);
+      }
+    }
+    stands.push_back(std::move(seen));
+  }
+  // Two places in one room share their floor: rooms that touch would be one
+  // block of cells and hide each other from the check above.
+  for (size_t i = 0; i < entries.size(); i++) {
+    for (size_t j = i + 1; j < entries.size(); j++) {
+      const Cell a = entries[i].cell, b = entries[j].cell;
+      if (room_of(a.x, a.y) != room_of(b.x, b.y)) continue;
+      bool shared = false;
+      for (size_t k = 0; k < stands[i].size() && !shared; k++) shared = stands[i][k] && stands[j][k];
+      EXPECT_TRUE(shared) << entries[i].what << " and " << entries[j].what << " lie in rooms that touch";
+    }
+  }
+}
+
+// Signs and every other upright thing stop the party: it never stands on a
+// sign and hides it.
+TEST_F(WorldDataTest, SignsAndUprightThingsBlock) {
+  const struct {
+    const char* what;
+    int tiles[8];
+  } kUpright[] = {
+      {"signs", {39, 642, 678, 681}},
+      {"wells", {50, 615, 663}},
+      {"statues", {65, 216, 307, 515, 522, 665, 679, 711}},
+      {"posts, lamps and pillars", {54, 114, 210, 616, 641, 675, 739, 816}},
+      {"graves and runestones", {53, 67, 133, 316, 319, 656, 683, 706}},
+  };
+  for (const auto& kind : kUpright) {
+    for (int tile : kind.tiles) {
+      if (tile == 0) continue;  // the end of a short row
+      EXPECT_NE(tile_blocks[tile], 0) << kind.what << ": tile " << tile;
+    }
+  }
+  int signs = 0;
+  for (int m = 0; m < MAP_FILE_COUNT; m++) {
+    for (int x = 0; x < MAP_SIZE; x++) {
+      for (int y = 0; y < MAP_SIZE; y++) {
+        if (cell_events[m][x][y].type != CELL_SIGN) continue;
+        signs++;
+        EXPECT_TRUE(Blocks({m, x, y})) << "the sign at " << Where({m, x, y});
+      }
+    }
+  }
+  EXPECT_GT(signs, 10);
+}
+
 // The first region has both kinds of warp the map events can make: stairs
 // that lead to each other and a pad with no way back.
 TEST_F(WorldDataTest, TheFirstRegionHasAWarpPairAndAOneWayPad) {
@@ -173,12 +313,12 @@ TEST_F(WorldDataTest, StoryPersonsStandWhereTheirScenesExpect) {
     int sprite;
     int spoken_from;  // the direction from the person to the party's cell, or -1
   } kPersons[] = {
-      {1, {0, 46, 45}, 1, DIR_LEFT},      {3, {0, 205, 29}, 5, -1},        {5, {1, 29, 27}, 16, DIR_DOWN},
+      {1, {0, 46, 45}, 1, DIR_LEFT},      {3, {0, 205, 29}, 5, -1},        {5, {1, 24, 27}, 16, DIR_DOWN},
       {6, {1, 12, 30}, 17, DIR_DOWN},     {7, {0, 176, 26}, 14, DIR_LEFT}, {9, {0, 115, 140}, 5, -1},
       {10, {2, 97, 57}, 17, -1},          {11, {2, 89, 26}, 18, DIR_UP},   {12, {2, 140, 50}, 11, DIR_DOWN},
       {13, {2, 90, 195}, 5, -1},          {14, {3, 160, 128}, 18, -1},     {15, {3, 158, 108}, 14, DIR_RIGHT},
       {16, {3, 100, 150}, 9, DIR_UP},     {17, {1, 46, 70}, 14, DIR_LEFT}, {18, {4, 200, 122}, 18, -1},
-      {19, {5, 48, 54}, 12, -1},          {20, {5, 212, 27}, 18, -1},      {21, {5, 150, 176}, 20, -1},
+      {19, {5, 48, 54}, 12, -1},          {20, {5, 212, 27}, 18, -1},      {21, {5, 150, 176}, 20, DIR_DOWN},
       {22, {5, 162, 186}, 21, -1},
   };
   for (const auto& p : kPersons) {

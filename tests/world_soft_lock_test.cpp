@@ -2,6 +2,8 @@
 // one-shot event never plays again (also after saving and loading), a scene
 // that sets the party down elsewhere and stays on its cell cannot be walked
 // back to, and the castle corridor that ends the game is never on the way.
+// Nor can the route be walked out of order: the valley gate meets a party
+// that has not beaten the rival, and the street arrest cannot be walked around.
 //
 // The walk search follows the field's rules on the real data: cells whose
 // tile blocks and persons stop a step; warps and doors carry the party as
@@ -486,6 +488,54 @@ TEST_F(WorldSoftLock, TheCastleCorridorTrapIsOffTheRoute) {
     }
   }
   EXPECT_TRUE(trap_walkable) << "the postern corridor should be a walk off the route, not sealed";
+}
+
+// ---- (d) the story's order ---------------------------------------------------------------
+
+// Two step cells hold the story in order, and the party meets each before
+// what lies behind it. The mine stands open beside the rival, so a party that
+// has not beaten him walks into the valley: gate 4 meets it there and turns it
+// back east, and nothing west of the gate is reached, the old bridge least of
+// all. The resistance leader thanks the party for the officer it beat in the
+// street: the arrest waits on the one bridge over the capital's canal, the
+// only way south, so a walk that stops at its cell reaches neither the sewer
+// stairs nor the leader.
+TEST_F(WorldSoftLock, TheStoryCannotBeWalkedOutOfOrder) {
+  const struct {
+    const char* what;
+    Place cell;
+    int id;
+    const int32_t* played;  // 0 while the party has yet to get past it
+    bool stops;             // the walk ends at the cell instead of playing it
+    std::vector<const char*> stages;
+    std::vector<Place> met, beyond;
+  } kHolds[] = {
+      {"gate 4", {0, 150, 90}, 4, &mine_rival_beaten, false,
+       {"the thief's ambush", "the man from Earth"},
+       {{0, 150, 90}},
+       {{0, 149, 90}, {0, 131, 90}}},
+      {"the street arrest", {5, 140, 112}, 20, &event_slots[STEP_SLOT_BASE + 20].done, true,
+       {"after the villa", "the capital's fields"},
+       {{5, 140, 111}},
+       {{5, 190, 126}, {5, 149, 176}, {5, 150, 177}, {5, 151, 176}}},
+  };
+  const std::vector<Stage> route = MainRoute();
+  for (const auto& hold : kHolds) {
+    SCOPED_TRACE(hold.what);
+    ASSERT_EQ(CellAt(hold.cell.map, hold.cell.x, hold.cell.y).type, CELL_STEP_EVENT);
+    ASSERT_EQ(CellAt(hold.cell.map, hold.cell.x, hold.cell.y).a, hold.id);
+    for (const char* what : hold.stages) {
+      SCOPED_TRACE(what);
+      const int k = StageIndex(what);
+      ASSERT_GE(k, 0);
+      ReachStage(k);
+      ASSERT_EQ(*hold.played, 0);
+      if (hold.stops) cell_events[hold.cell.map][hold.cell.x][hold.cell.y].type = CELL_PERSON;
+      const WalkSearch walk = Walk(route[k].start);
+      for (Place p : hold.met) EXPECT_TRUE(walk.Touched(p)) << "never met at " << Where(p);
+      for (Place p : hold.beyond) EXPECT_FALSE(walk.Touched(p)) << "reached beyond it: " << Where(p);
+    }
+  }
 }
 
 }  // namespace
