@@ -11,6 +11,9 @@
 #
 #   bench/play_memory.sh [build folder] [seconds on the field]
 #
+# SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION may be set to try other
+# renderers (e.g. opengl and 1 for Mesa's software OpenGL).
+#
 # Prints the peak resident memory (VmHWM) at the title and at the end, and
 # for the mix: its length, its loudest sample, how many samples reached full
 # scale, and how many of its seconds were silent.
@@ -39,7 +42,10 @@ xvfb=$!
 sleep 1
 
 cd "$run"
-DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$run/mix.raw" \
+touch "$run/stderr.txt"
+DISPLAY=$display SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software} \
+  SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-0} \
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$run/mix.raw" \
   LD_PRELOAD="$probe" SULVANETH_T0_NS=$(date +%s%N) "$build/sulvaneth" 2> "$run/stderr.txt" &
 game=$!
 

@@ -1,8 +1,9 @@
-// Preloaded into the real game by bench/startup_time.sh: times the start-up
-// from exec to the first frame of the title menu, and tells apart the time
-// the loading takes from the time spent opening the renderer, presenting
-// frames and sleeping between them (the flip tests pace themselves to the
-// 1/60 s tick, so their length says nothing about the loading).
+// Preloaded into the real game by startup_time.sh and play_memory.sh: times
+// the start-up from exec to the first frame of the title menu, and tells
+// apart the time the loading takes from the time spent opening the window
+// and its renderer, presenting frames and sleeping between them (the flip
+// tests pace themselves to the 1/60 s tick, so their length says nothing
+// about the loading).
 //
 // The title menu is the first frame shown after the first keyboard read:
 // nothing before the menu reads input. At that frame the probe prints one
