@@ -71,8 +71,8 @@ const std::vector<std::string>& HeadlessLogLines();
 void HeadlessWriteAppLog(bool on);
 
 // ---- sound log --------------------------------------------------------------
-// No audio is opened. LoadSoundFile gives a handle for any file that starts
-// like a WAV, Ogg or MP3 file. Plays and stops of valid handles are logged
+// No audio is opened. LoadSoundFile checks files as with audio and gives a
+// handle for those that pass. Plays and stops of valid handles are logged
 // (invalid handles do nothing and are not); every StartMusicFile is logged
 // with the name given, StopMusicFile with the music file it stops ("" if none).
 struct SoundEvent {

@@ -124,7 +124,6 @@ int DecodeCp932(const char* s, uint32_t* codepoint);
 // ---- sound (sound.cpp) -----------------------------------------------------
 void StartSound();  // opens audio unless headless; silent when it cannot
 void StopSound();
-bool LooksLikeSound(const char* file);  // WAV, Ogg or MP3 by its first bytes
 
 // ---- input (input.cpp) -----------------------------------------------------
 void StartInput();

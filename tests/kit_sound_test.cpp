@@ -1,21 +1,104 @@
-// Sound handles, music, and the headless back end's log of what was played.
-#include <fstream>
+// Sound handles, music, the headless back end's log of what was played, the
+// checks that keep damaged sound files away from the decoders, the themes'
+// streamed playback and the mix's headroom.
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "kit/sound_file.h"
+#include "kit/sound_stream.h"
 #include "kit_fixture.h"
 
 namespace {
+
+using kit::CheckSoundFile;
+using kit::DecodeWhole;
+using kit::OpenDecoder;
+using kit::PcmSpec;
+using kit::SoundFile;
+using kit::SoundStream;
+using namespace std::string_literals;
+
+const std::string kData = SULVANETH_BUILD_DIR "/data/";
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Le(uint64_t v, int bytes) {
+  std::string s;
+  for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// A WAV file: RIFF header, a 16-byte format chunk, then the data chunk, whose
+// size field says `claimed` bytes (its real size unless given).
+std::string Wav(int tag, int channels, int rate, int bits, const std::string& samples,
+                int64_t claimed = -1) {
+  const int align = channels * bits / 8;
+  const std::string fmt = Le(tag, 2) + Le(channels, 2) + Le(rate, 4) + Le(rate * align, 4) + Le(align, 2) + Le(bits, 2);
+  const uint32_t size = static_cast<uint32_t>(claimed >= 0 ? claimed : static_cast<int64_t>(samples.size()));
+  return "RIFF" + Le(static_cast<uint32_t>(36 + samples.size()), 4) + "WAVEfmt " + Le(16, 4) + fmt + "data" +
+         Le(size, 4) + samples;
+}
+
+// The Ogg page checksum, so that a test can alter a page and keep it whole.
+uint32_t OggCrc(const std::string& page) {
+  uint32_t crc = 0;
+  for (unsigned char c : page) {
+    crc ^= static_cast<uint32_t>(c) << 24;
+    for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// The real theme with bytes of its Vorbis identification header (alone on
+// the first page, 58 bytes, from byte 28) replaced, the checksum made anew.
+std::string ThemeWithHeader(size_t at, const std::string& bytes) {
+  std::string ogg = ReadBytes(kData + "data801.dat");
+  ogg.replace(28 + at, bytes.size(), bytes);
+  ogg.replace(22, 4, Le(0, 4));
+  ogg.replace(22, 4, Le(OggCrc(ogg.substr(0, 58)), 4));
+  return ogg;
+}
+
+// MPEG-1 layer III frames of silence, 128 kbit/s at 44.1 kHz: 417 bytes,
+// 1152 samples each.
+std::string SilentMp3(int frames) {
+  std::string one = "\xFF\xFB\x90" + std::string(414, '\0');
+  std::string all;
+  for (int i = 0; i < frames; ++i) all += one;
+  return all;
+}
 
 class KitSoundTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    // A tiny WAV: RIFF header, 8-bit mono, four samples.
-    const char wav[] = "RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0"
-                       "data\x04\0\0\0\x80\x90\x80\x70";
-    std::ofstream(Path("hit.wav"), std::ios::binary).write(wav, sizeof wav - 1);
-    // Only the start of an Ogg stream, under a name that does not say so.
-    std::ofstream(Path("data801.dat"), std::ios::binary) << "OggS" << std::string(60, '\0');
-    std::ofstream(Path("notes.txt")) << "not a sound";
+    // A tiny WAV: 8-bit mono, four samples.
+    WriteBytes(Path("hit.wav"), Wav(1, 1, 8000, 8, "\x80\x90\x80\x70"));
+    // A theme under a name that does not say what it is.
+    WriteBytes(Path("data801.dat"), ReadBytes(kData + "data801.dat"));
+    WriteBytes(Path("notes.txt"), "not a sound");
+  }
+  // The kit's error lines that name file.
+  int LogLinesNaming(const std::string& file) const {
+    const std::vector<std::string>& lines = HeadlessLogLines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(file) != std::string::npos;
+    }));
   }
 };
 
@@ -28,6 +111,13 @@ TEST_F(KitSoundTest, HandlesForSoundFilesOnly) {
   EXPECT_EQ(LoadSoundFile(Path("notes.txt").c_str()), -1);
   EXPECT_EQ(LoadSoundFile(Path("missing.wav").c_str()), -1);
   EXPECT_EQ(LoadSoundFile(nullptr), -1);
+  EXPECT_EQ(LogLinesNaming(Path("notes.txt")), 1);
+  EXPECT_EQ(LogLinesNaming(Path("missing.wav")), 1);
+  // MIDI is for music files only.
+  WriteBytes(Path("tune.mid"), "MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\0"s);
+  EXPECT_EQ(LoadSoundFile(Path("tune.mid").c_str()), -1);
+  StartMusicFile(Path("tune.mid").c_str(), PLAY_LOOP);
+  EXPECT_EQ(LogLinesNaming(Path("tune.mid")), 1);
 }
 
 TEST_F(KitSoundTest, LogsEveryPlayStopAndMusicChange) {
@@ -84,6 +174,307 @@ TEST_F(KitSoundTest, LogLastsUntilTheNextStart) {
   EXPECT_TRUE(HeadlessSoundLog().empty());
   PlaySoundHandle(wav, PLAY_LOOP);
   EXPECT_TRUE(HeadlessSoundLog().empty());
+}
+
+// Damaged files never reach a decoder: LoadSoundFile and StartMusicFile
+// refuse them alike, each with one line in the log that names the file.
+TEST_F(KitSoundTest, DamagedFilesAreRefused) {
+  const std::string pcm16(400, '\x10');
+  const std::string theme = ReadBytes(kData + "data801.dat");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"256 channels", Wav(1, 256, 22050, 16, std::string(512 * 4, '\0'))},
+      {"no channels", Wav(1, 0, 22050, 16, pcm16)},
+      {"zero rate", Wav(1, 1, 0, 16, pcm16)},
+      {"a rate of 1 MHz", Wav(1, 2, 1000000, 16, pcm16)},
+      {"12-bit samples", Wav(1, 1, 22050, 12, pcm16)},
+      {"ADPCM", Wav(2, 1, 22050, 4, pcm16)},
+      {"data claimed past the end", Wav(1, 1, 22050, 16, pcm16, 0x7FFFFFF0)},
+      {"data claimed as 4 GB", Wav(1, 2, 44100, 16, pcm16, 0xFFFFFFFF)},
+      {"no data chunk", Wav(1, 1, 22050, 16, "").substr(0, 36)},
+      {"header cut short", Wav(1, 1, 22050, 16, pcm16).substr(0, 30)},
+      {"bare RIFF", "RIFF\x04\0\0\0WAVE"s},
+      {"Ogg page of zeros", "OggS" + std::string(60, '\0')},
+      {"Ogg cut inside its first page", theme.substr(0, 30)},
+      {"Ogg without audio", theme.substr(0, 58)},
+      {"Ogg with 3 channels", ThemeWithHeader(11, "\x03")},
+      {"Ogg with zero rate", ThemeWithHeader(12, Le(0, 4))},
+      {"Ogg with a rate of 4 GHz", ThemeWithHeader(12, Le(0xFFFFFFFF, 4))},
+      {"Ogg Opus", ThemeWithHeader(0, "OpusHead")},
+      {"MP3 frame with a bad bit rate", "\xFF\xFB\xF0" + std::string(500, '\0')},
+      {"ID3 tag longer than the file", "ID3\x03\0\0\x7F\x7F\x7F\x7F"s + SilentMp3(2)},
+      {"MP3 longer than two minutes", SilentMp3(4800)},
+      {"empty", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Path(("bad" + std::to_string(n++) + ".dat").c_str());
+    WriteBytes(file, c.bytes);
+    EXPECT_EQ(LoadSoundFile(file.c_str()), -1);
+    StartMusicFile(file.c_str(), PLAY_LOOP);
+    EXPECT_EQ(LogLinesNaming(file), 2);
+  }
+  EXPECT_EQ(HeadlessLogLines().size(), 2 * std::size(cases));
+}
+
+// Only the well-formed part of a file is kept: junk after an Ogg stream or
+// after MP3 frames is left out, whatever its size, and a damaged page ends
+// the stream at the page before it.
+TEST_F(KitSoundTest, JunkAfterTheSoundIsLeftOut) {
+  const std::string theme = ReadBytes(kData + "data801.dat");
+  SoundFile whole;
+  ASSERT_EQ(CheckSoundFile((kData + "data801.dat").c_str(), false, whole), nullptr);
+  EXPECT_EQ(whole.frames, 30 * 22050) << "the field theme lasts 30 s";
+
+  std::string junk(20 << 20, '\0');
+  for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>(i * 2654435761u >> 13);
+  WriteBytes(Path("junk.ogg"), theme + "OggS" + junk);
+  SoundFile checked;
+  ASSERT_EQ(CheckSoundFile(Path("junk.ogg").c_str(), false, checked), nullptr);
+  EXPECT_EQ(checked.frames, whole.frames);
+  EXPECT_EQ(checked.valid_end, static_cast<int64_t>(theme.size()));
+  EXPECT_GT(LoadSoundFile(Path("junk.ogg").c_str()), 0);
+
+  std::string damaged = theme;
+  const size_t middle = damaged.find("OggS", damaged.size() / 2);
+  damaged[middle + 40] ^= 0x55;
+  WriteBytes(Path("damaged.ogg"), damaged);
+  ASSERT_EQ(CheckSoundFile(Path("damaged.ogg").c_str(), false, checked), nullptr);
+  EXPECT_EQ(checked.valid_end, static_cast<int64_t>(middle));
+  EXPECT_GT(checked.frames, 0);
+  EXPECT_LT(checked.frames, whole.frames);
+
+  WriteBytes(Path("tagged.mp3"), "ID3\x03" + std::string(5, '\0') + "\x0A" + std::string(10, 'T') + SilentMp3(40) +
+                                     "TAG" + std::string(125, 'x') + junk.substr(0, 1 << 20));
+  ASSERT_EQ(CheckSoundFile(Path("tagged.mp3").c_str(), false, checked), nullptr);
+  EXPECT_EQ(checked.frames, 40 * 1152);
+  EXPECT_EQ(checked.valid_end, 20 + 40 * 417);
+  EXPECT_GT(LoadSoundFile(Path("tagged.mp3").c_str()), 0);
+  EXPECT_TRUE(HeadlessLogLines().empty());
+}
+
+// WAV samples of every stored layout come out of the decoder as the same
+// 16-bit values.
+TEST_F(KitSoundTest, WavDecodesEveryLayout) {
+  const struct {
+    const char* name;
+    int tag, bits;
+    std::string samples;  // stereo: left 0.5, right -0.25, then silence
+  } cases[] = {
+      {"8-bit", 1, 8, "\xC0\x60\x80\x80"},
+      {"16-bit", 1, 16, Le(0x4000, 2) + Le(0xE000, 2) + Le(0, 4)},
+      {"24-bit", 1, 24, Le(0x400000, 3) + Le(0xE00000, 3) + Le(0, 6)},
+      {"32-bit", 1, 32, Le(0x40000000, 4) + Le(0xE0000000, 4) + Le(0, 8)},
+      {"float", 3, 32, Le(0x3F000000, 4) + Le(0xBE800000, 4) + Le(0, 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Path("layout.wav"), Wav(c.tag, 2, 11025, c.bits, c.samples));
+    SoundFile checked;
+    const char* why = CheckSoundFile(Path("layout.wav").c_str(), false, checked);
+    ASSERT_EQ(why, nullptr) << why;
+    EXPECT_EQ(checked.frames, 2);
+    auto decoder = OpenDecoder(Path("layout.wav").c_str(), checked, &why);
+    ASSERT_NE(decoder, nullptr) << why;
+    const std::vector<uint8_t> pcm = DecodeWhole(std::move(decoder), checked.frames, PcmSpec{kit::kPcmS16, 2, 11025});
+    ASSERT_EQ(pcm.size(), 8u);
+    int16_t s[4];
+    std::memcpy(s, pcm.data(), sizeof s);
+    EXPECT_NEAR(s[0], 0x4000, 1);
+    EXPECT_NEAR(s[1], -0x2000, 1);
+    EXPECT_EQ(s[2], 0);
+  }
+}
+
+// ---- the themes, decoded as they play --------------------------------------------
+
+std::unique_ptr<kit::Decoder> Open(const std::string& file) {
+  SoundFile checked;
+  const char* why = CheckSoundFile(file.c_str(), false, checked);
+  return why ? nullptr : OpenDecoder(file.c_str(), checked, &why);
+}
+
+// All of a file's samples in the layout out; *frames is its checked length.
+std::vector<uint8_t> DecodeFile(const std::string& file, const PcmSpec& out, int64_t* frames = nullptr) {
+  SoundFile checked;
+  const char* why = CheckSoundFile(file.c_str(), false, checked);
+  if (why) return {};
+  if (frames) *frames = checked.frames;
+  return DecodeWhole(OpenDecoder(file.c_str(), checked, &why), checked.frames, out);
+}
+
+// Reads n bytes from a stream, in pieces of the mixer's size.
+std::vector<uint8_t> Take(SoundStream& stream, size_t n) {
+  std::vector<uint8_t> out(n);
+  size_t at = 0;
+  while (at < n) {
+    const int got = stream.Read(out.data() + at, static_cast<int>(std::min<size_t>(4096, n - at)));
+    if (got <= 0) break;
+    at += static_cast<size_t>(got);
+  }
+  out.resize(at);
+  return out;
+}
+
+TEST(SoundStreamTest, PlaysFromTheBeginningLoopsAndStops) {
+  const std::string theme = kData + "data801.dat";
+  const PcmSpec same{kit::kPcmS16, 2, 22050};  // the theme's own layout: nothing is converted
+  int64_t frames = 0;
+  const std::vector<uint8_t> whole = DecodeFile(theme, same, &frames);
+  ASSERT_EQ(static_cast<int64_t>(whole.size()), frames * 4);
+  const std::vector<uint8_t> head(whole.begin(), whole.begin() + 40000);
+
+  SoundStream stream(Open(theme), same);
+  ASSERT_TRUE(stream.Ready());
+  EXPECT_TRUE(Take(stream, 4096).empty()) << "silent until played";
+
+  stream.Play(true);
+  EXPECT_EQ(Take(stream, whole.size()), whole);
+  EXPECT_EQ(Take(stream, head.size()), head) << "a loop goes on from the first sample";
+  EXPECT_TRUE(stream.Playing());
+
+  stream.Play(true);
+  EXPECT_EQ(Take(stream, head.size()), head) << "played again, it starts again";
+  stream.Stop();
+  EXPECT_TRUE(Take(stream, 4096).empty());
+  EXPECT_FALSE(stream.Playing());
+
+  stream.Play(false);
+  EXPECT_EQ(Take(stream, whole.size() + 100000), whole) << "played once, it ends after its last sample";
+  EXPECT_FALSE(stream.Playing());
+
+  // Two handles of one file play apart from each other.
+  SoundStream other(Open(theme), same);
+  stream.Play(false);
+  other.Play(false);
+  Take(stream, 100000);
+  EXPECT_EQ(Take(other, head.size()), head);
+}
+
+// For the mixer a theme is converted to 44.1 kHz, and its loop stays
+// seamless: two loops come out exactly as the theme's samples twice over,
+// converted in one go, would.
+TEST_F(KitSoundTest, ConvertedLoopHasNoSeam) {
+  const std::string theme = kData + "data800.dat";
+  const std::vector<uint8_t> once = DecodeFile(theme, PcmSpec{kit::kPcmS16, 2, 22050});
+  const std::string samples(once.begin(), once.end());
+  WriteBytes(Path("twice.wav"), Wav(1, 2, 22050, 16, samples + samples));
+  const PcmSpec device{kit::kPcmS16, 2, 44100};
+  const std::vector<uint8_t> expect = DecodeFile(Path("twice.wav"), device);
+  ASSERT_GT(expect.size(), once.size() * 4 - 4096);
+
+  SoundStream stream(Open(theme), device);
+  stream.Play(true);
+  const std::vector<uint8_t> looped = Take(stream, expect.size() - 4096);
+  EXPECT_TRUE(std::equal(looped.begin(), looped.end(), expect.begin()));
+}
+
+// Every theme and music file with any sound effect over it stays below full
+// scale at the kit's mix volume, wherever the two peaks meet.
+TEST(SoundMixTest, ThemesAndEffectsLeaveHeadroom) {
+  const PcmSpec device{kit::kPcmS16, 2, 44100};
+  auto peak = [&](const std::string& file) {
+    const std::vector<uint8_t> pcm = DecodeFile(file, device);
+    int most = 0;
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+      int16_t s;
+      std::memcpy(&s, &pcm[i], 2);
+      most = std::max(most, std::abs(static_cast<int>(s)));
+    }
+    return most;
+  };
+  int loudest_effect = 0;
+  for (int i = 0; i <= 18; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "snd%02d.wav", i);
+    loudest_effect = std::max(loudest_effect, peak(kData + name));
+  }
+  for (int t = 800; t <= 806; ++t) {
+    SCOPED_TRACE(t);
+    const int theme = peak(kData + "data" + std::to_string(t) + ".dat");
+    EXPECT_GT(theme, 16384) << "the theme is there, and not faint";
+    EXPECT_LT((theme * kit::kMixVolume) / 128 + (loudest_effect * kit::kMixVolume) / 128, 32767);
+  }
+}
+
+// ---- the real mixer, on SDL's disk audio driver ----------------------------------
+
+// In a child process: the kit started on the dummy video and the disk audio
+// driver, which writes the mix to a file as fast as it can. Plays `play`
+// and ends with 0 once the file holds `seconds` of sound after it.
+void MixToFile(const std::string& dir, double seconds, const std::function<void()>& play) {
+  ShutDownKit();  // the test's headless kit
+  if (chdir(dir.c_str()) != 0) std::exit(2);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "mix.raw", 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  KitUseHeadless(false);
+  if (StartKit() != 0) std::exit(3);
+  play();
+  const uintmax_t end = std::filesystem::file_size("mix.raw") + static_cast<uintmax_t>(seconds * 44100 * 4);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::filesystem::file_size("mix.raw") < end) {
+    if (std::chrono::steady_clock::now() > deadline) std::exit(4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ShutDownKit();
+  std::exit(0);
+}
+
+std::vector<int16_t> ReadMix(const std::string& file) {
+  const std::string bytes = ReadBytes(file);
+  std::vector<int16_t> mix(bytes.size() / 2);
+  std::memcpy(mix.data(), bytes.data(), mix.size() * 2);
+  return mix;
+}
+
+class RealMixerTest : public KitTest {};
+
+// A theme played once reaches the sound device whole, at the mix volume,
+// sample for sample as decoded, and nothing follows it.
+TEST_F(RealMixerTest, ThemePlaysThroughTheMixer) {
+  const std::string theme = kData + "data800.dat";
+  EXPECT_EXIT(MixToFile(dir_, 30, [&] { PlaySoundHandle(LoadSoundFile(theme.c_str()), PLAY_BACKGROUND); }),
+              ::testing::ExitedWithCode(0), "");
+  const std::vector<int16_t> mix = ReadMix(Path("mix.raw"));
+  const std::vector<uint8_t> pcm = DecodeFile(theme, PcmSpec{kit::kPcmS16, 2, 44100});
+  std::vector<int16_t> expect(pcm.size() / 2);
+  std::memcpy(expect.data(), pcm.data(), pcm.size());
+  for (int16_t& s : expect) s = static_cast<int16_t>(s * kit::kMixVolume / 128);
+  const auto heard = [](int16_t s) { return s != 0; };
+  const size_t start = std::find_if(mix.begin(), mix.end(), heard) - mix.begin();
+  const size_t lead = std::find_if(expect.begin(), expect.end(), heard) - expect.begin();
+  ASSERT_GE(start, lead);
+  ASSERT_GE(mix.size(), start - lead + expect.size() + 44100);
+  size_t differ = 0;
+  for (size_t i = 0; i < expect.size(); ++i) differ += mix[start - lead + i] != expect[i];
+  EXPECT_EQ(differ, 0u);
+  EXPECT_TRUE(std::all_of(mix.begin() + static_cast<std::ptrdiff_t>(start - lead + expect.size()), mix.end(),
+                          [](int16_t s) { return s == 0; }))
+      << "played once, the theme does not come back";
+}
+
+// The story's music files go to SDL_mixer's own music stream, and MP3
+// sounds to SDL_mixer's decoder: a damaged file is refused before it gets
+// there, and of a file with junk after it only the sound is handed on.
+TEST_F(RealMixerTest, MixerGetsOnlyTheCheckedPartOfFiles) {
+  WriteBytes(Path("wide.wav"), Wav(1, 256, 22050, 16, std::string(512 * 8, '\x40')));
+  WriteBytes(Path("long.ogg"), ReadBytes(kData + "data806.dat") + std::string(20 << 20, 'j'));
+  WriteBytes(Path("beep.mp3"), SilentMp3(20) + std::string(100000, 'j'));
+  EXPECT_EXIT(MixToFile(dir_, 3,
+                        [&] {
+                          if (LoadSoundFile("beep.mp3") == -1) std::exit(5);
+                          StartMusicFile("wide.wav", PLAY_LOOP);
+                          StartMusicFile("long.ogg", PLAY_LOOP);
+                        }),
+              ::testing::ExitedWithCode(0), "cannot play the music wide.wav: 256 channels");
+  const std::vector<int16_t> mix = ReadMix(Path("mix.raw"));
+  EXPECT_GT(std::count_if(mix.begin(), mix.end(), [](int16_t s) { return std::abs(s) > 100; }), 44100)
+      << "the music plays";
 }
 
 }  // namespace
