@@ -141,7 +141,7 @@ done
 # countdown at 0; every story event still to come.
 {
   printf '%s\n' 0 33 50
-  printf '%s\n' 1 1 52 12 0 200
+  printf '%s\n' 1 1 52 0 0 200
   for _ in 1 2 3; do printf '%s\n' 0 1 0 0 0 200; done
   for _ in $(seq 300); do echo 0; done
 } >"$work/saved/data/save.dat"

@@ -117,6 +117,7 @@ const Sheet kSheets[] = {
     {"char1.bmp", 144, 18, 32, 48},   // walking frames
     {"enemy0.bmp", 30, 6, 96, 96},    // enemies
     {"effect04.bmp", 1, 1, 640, 256}, // a picture as wide as the screen
+    {"enemy0.bmp", 1, 1, 576, 480},   // a whole sheet at once: nearly the full screen
 };
 
 // Keyed blits of every sprite of a sheet, ours against SDL_BlitSurface.
@@ -143,7 +144,7 @@ void BM_KeyedBlitVsSdl(benchmark::State& state) {
   Report(state, "kit_ns", ours, "sdl_ns", theirs,
          static_cast<double>(state.iterations()) * sheet.count);
 }
-BENCHMARK(BM_KeyedBlitVsSdl)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyedBlitVsSdl)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // The battle view's solid 480 x 480 fill against memset of the same rows.
 // Arg: the colour (black, as the battle clears; a dark blue, as the panel).
