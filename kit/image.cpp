@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "kit/byte_order.h"
 #include "kit/kit_internal.h"
 
 namespace kit {
@@ -81,11 +82,6 @@ class ByteReader {
   uint8_t buf_[4096];
   size_t at_ = 0, end_ = 0;
 };
-
-uint32_t Le16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
-uint32_t Be16(const uint8_t* p) { return p[0] << 8 | p[1]; }
-uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
 
 // BMP: the size from the core header (16-bit) or any later one (32-bit; a
 // negative height means the rows run top-down).

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "kit/byte_order.h"
+
 namespace kit {
 namespace {
 
@@ -25,12 +27,6 @@ const char* Why(const char* format, ...) {
   std::vsnprintf(reason, sizeof reason, format, args);
   va_end(args);
   return reason;
-}
-
-uint32_t Le16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | static_cast<uint32_t>(Le16(p + 2)) << 16; }
-uint32_t Be32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
 // Reads n bytes at pos; false when the file has fewer.
