@@ -48,17 +48,7 @@ bool StartDummyKit() {
 
 // LoadGameData's files and fixed patches, without its timed flips.
 void LoadDataFiles() {
-  char path[64];
-  for (int m = 0; m < MAP_FILE_COUNT; m++) {
-    std::snprintf(path, sizeof path, "./data/map%02d.dat", m);
-    LoadTileMap(path, m);
-    std::snprintf(path, sizeof path, "./data/map%02den.dat", m);
-    LoadLineups(path, m);
-  }
-  LoadObstacles("./data/obstacle.dat");
-  LoadLevelTable("./data/status.dat");
-  LoadEnemyTable("./data/enemy.dat");
-  LoadMapEvents("./data/event.dat");
+  ReadDataFiles();
   PatchChestTiles();
   WriteFixedLineups();
 }

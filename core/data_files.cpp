@@ -326,6 +326,18 @@ void PatchChestTiles() {
   for (int32_t i = 0; i < 5; i++) tile_map[3][160][105 + i] = kTiles[i];
 }
 
+bool ReadDataFiles() {
+  char path[64];
+  for (int32_t m = 0; m < MAP_FILE_COUNT; m++) {
+    std::snprintf(path, sizeof path, "./data/map%02d.dat", m);
+    if (!LoadTileMap(path, m)) return false;
+    std::snprintf(path, sizeof path, "./data/map%02den.dat", m);
+    if (!LoadLineups(path, m)) return false;
+  }
+  return LoadObstacles("./data/obstacle.dat") && LoadLevelTable("./data/status.dat") &&
+         LoadEnemyTable("./data/enemy.dat") && LoadMapEvents("./data/event.dat");
+}
+
 void LoadGameData() {
   for (int32_t i = 0; i < 8; i++) combatants[i].active = 0;
   avg_frame_seconds = 0.0;
@@ -341,17 +353,7 @@ void LoadGameData() {
   }
   avg_frame_seconds = static_cast<double>(sum_ms) / 30000.0;
 
-  char path[64];
-  for (int32_t m = 0; m < MAP_FILE_COUNT; m++) {
-    std::snprintf(path, sizeof path, "./data/map%02d.dat", m);
-    if (!LoadTileMap(path, m)) StopWithLoadError();
-    std::snprintf(path, sizeof path, "./data/map%02den.dat", m);
-    if (!LoadLineups(path, m)) StopWithLoadError();
-  }
-  if (!LoadObstacles("./data/obstacle.dat") || !LoadLevelTable("./data/status.dat") ||
-      !LoadEnemyTable("./data/enemy.dat") || !LoadMapEvents("./data/event.dat")) {
-    StopWithLoadError();
-  }
+  if (!ReadDataFiles()) StopWithLoadError();
 
   combatants[1].level = 1;
   combatants[0].level = 1;

@@ -11,6 +11,10 @@ constexpr int32_t NEW_GAME_HERO_HP = 52;
 // game with a message naming the file, the line and the fault.
 void LoadGameData();
 
+// Every data file of ./data/ in LoadGameData's order, without its timed
+// flips or the new-game state; false with load_error set at the first fault.
+bool ReadDataFiles();
+
 // The steps of LoadGameData, each false with load_error set at the first
 // fault (tests feed them small files).
 bool LoadTileMap(const char* path, int32_t map);
