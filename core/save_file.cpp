@@ -38,39 +38,57 @@ int32_t* MemberField(Combatant& m, int f) {
   return fields[f];
 }
 
+// Where a saved variable stands in vars.
+int32_t VarIndex(const int32_t& v) { return static_cast<int32_t>(&v - vars); }
+
 struct VarRule {
-  int first, last;  // indices of vars
+  int32_t first, last;  // indices of vars
   int32_t low, high;
   const char* what;
 };
 
+VarRule One(const int32_t& v, int32_t low, int32_t high, const char* what) {
+  return {VarIndex(v), VarIndex(v), low, high, what};
+}
+
+VarRule Some(const int32_t* first, int32_t count, int32_t low, int32_t high, const char* what) {
+  return {VarIndex(*first), VarIndex(*first) + count - 1, low, high, what};
+}
+
 // The saved variables with a range of their own; the helper uses and the
 // event slots follow rules of their own, and the unused places and the
 // event places are never read.
-constexpr VarRule kVarRules[] = {
-    {0, 0, 0, kMostEncounterSteps, "encounter countdown"},
-    {1, 1, 0, COINS_MAX, "coins"},
-    {5, 6, 0, HELPER_KINDS - 1, "shop helper"},
-    {7, 10, 0, HELPER_KINDS, "helper number"},
-    {15, 15, 0, 1, "inn stay flag"},
-    {16, 16, 0, 1, "earth man flag"},
-    {17, 17, 0, 1, "mine rival flag"},
-    {18, 18, 0, 1, "ambush flag"},
-    {19, 19, 0, 2, "thief story step"},
-    {20, 20, 0, 1, "town flag"},
-    {21, 22, 0, MAP_SIZE - 1, "town entry cell"},
-    {24, 24, 0, COINS_MAX, "coins set aside"},
-    {25, 25, 0, 1, "reunion flag"},
-    {26, 26, 0, 3, "sliding floor direction"},
-    {27, 27, 0, 1, "rescue battle flag"},
-    {28, 28, 0, 4, "memory stone step"},
-    {29, 29, 0, 1, "duel battle flag"},
-    {30, 30, 0, 4, "resistance step"},
-    {31, 31, 0, 1, "music flag"},
-    {32, 32, 0, 1, "heart stop battle flag"},
-    {33, 33, 0, 1, "boss phase flag"},
-    {34, 34, 0, 1, "boss chant flag"},
+const VarRule kVarRules[] = {
+    One(encounter_steps, 0, kMostEncounterSteps, "encounter countdown"),
+    One(coins, 0, COINS_MAX, "coins"),
+    Some(shop_helpers, 2, 0, HELPER_KINDS - 1, "shop helper"),
+    Some(helper_slots, HELPER_SLOTS, 0, HELPER_KINDS, "helper number"),
+    One(inn_stayed, 0, 1, "inn stay flag"),
+    One(met_earth_man, 0, 1, "earth man flag"),
+    One(mine_rival_beaten, 0, 1, "mine rival flag"),
+    One(ambush_pending, 0, 1, "ambush flag"),
+    One(thief_arc, 0, 2, "thief story step"),
+    One(in_town, 0, 1, "town flag"),
+    One(town_entry_x, 0, MAP_SIZE - 1, "town entry cell"),
+    One(town_entry_y, 0, MAP_SIZE - 1, "town entry cell"),
+    One(coins_set_aside, 0, COINS_MAX, "coins set aside"),
+    One(party_reunited, 0, 1, "reunion flag"),
+    One(slide_dir, 0, 3, "sliding floor direction"),
+    One(rescue_script, 0, 1, "rescue battle flag"),
+    One(stone_quest, 0, 4, "memory stone step"),
+    One(duel_script, 0, 1, "duel battle flag"),
+    One(resistance_arc, 0, 4, "resistance step"),
+    One(keep_music, 0, 1, "music flag"),
+    One(heart_stop_script, 0, 1, "heart stop battle flag"),
+    One(boss_phase_two, 0, 1, "boss phase flag"),
+    One(boss_chanting, 0, 1, "boss chant flag"),
 };
+
+// The places of the file's numbers, from 0: the map and cell, six fields of
+// each member, then vars.
+constexpr int kMemberAt = 3;
+constexpr int kVarsAt = kMemberAt + 6 * PARTY_SIZE;
+static_assert(kVarsAt + VAR_COUNT == SAVE_LINES);
 
 // What one number of the save may hold.
 struct Bound {
@@ -115,7 +133,7 @@ Bound MemberBound(int32_t member, int f, const int32_t* before) {
       break;
     case 2:
     case 3: {
-      const int32_t level = before[4 + 6 * member];  // read just before
+      const int32_t level = before[kMemberAt + 6 * member + 1];  // read just before
       int32_t hp, mp;
       MostAtLevel(member, level, hp, mp);
       b = Range(0, f == 2 ? hp : mp, "");
@@ -134,9 +152,9 @@ Bound MemberBound(int32_t member, int f, const int32_t* before) {
 }
 
 Bound VarBound(int32_t i, const int32_t* before) {
-  if (i >= 11 && i <= 14) {
-    const int32_t slot = i - 11;
-    const int32_t helper = before[27 + 7 + slot];  // helper_slots come first
+  if (i >= VarIndex(helper_uses[0]) && i < VarIndex(helper_uses[0]) + HELPER_SLOTS) {
+    const int32_t slot = i - VarIndex(helper_uses[0]);
+    const int32_t helper = before[kVarsAt + VarIndex(helper_slots[slot])];  // read before
     Bound b = Range(helper != 0 ? 1 : 0, kMostHelperUses, "");
     std::snprintf(b.what, sizeof b.what, "helper slot %d uses", slot);
     if (helper != 0) std::snprintf(b.note, sizeof b.note, " (the slot holds helper %d)", helper);
@@ -157,10 +175,11 @@ Bound VarBound(int32_t i, const int32_t* before) {
 // What the number at a place of the file may hold (place from 1: its line
 // in a file as the game writes it), given the numbers before it.
 Bound BoundOf(int place, const int32_t* before) {
-  if (place == 1) return Range(0, MAP_FILE_COUNT - 1, "map");
-  if (place <= 3) return Range(8, MAP_SIZE - 9, "position");
-  if (place <= 27) return MemberBound((place - 4) / 6, (place - 4) % 6, before);
-  return VarBound(place - 28, before);
+  const int at = place - 1;
+  if (at == 0) return Range(0, MAP_FILE_COUNT - 1, "map");
+  if (at < kMemberAt) return Range(8, MAP_SIZE - 9, "position");
+  if (at < kVarsAt) return MemberBound((at - kMemberAt) / 6, (at - kMemberAt) % 6, before);
+  return VarBound(at - kVarsAt, before);
 }
 
 bool SaveFailed(const char* path, int fault) {
