@@ -263,11 +263,13 @@ void ScriptedPlayer::HearBattleEnds() {
 }
 
 void ScriptedPlayer::EndBattle() {
+  const bool was_on = in_battle_;
   if (in_battle_) Note("the battle is over");
   in_battle_ = false;
   pending_choice_ = -1;
   next_menus_.clear();
   rearm_ = true;
+  if (was_on && on_battle_ends_) on_battle_ends_();
 }
 
 // A battle begins when its view shows with enemies standing and asks the
@@ -426,6 +428,7 @@ void ScriptedPlayer::Poll(uint32_t now, HeadlessInput& in) {
 void ScriptedPlayer::Look(uint32_t now, HeadlessInput& in) {
   HearBattleEnds();
   if (WatchBattle()) {
+    if (on_battle_look_) on_battle_look_();
     Fight(now, in);
     return;
   }

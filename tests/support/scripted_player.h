@@ -61,6 +61,11 @@ class ScriptedPlayer {
   void AnswerUnplannedMenusWith(int option) { unplanned_option_ = option; }
   // Called when the player sees a battle begin, before its first move.
   void OnBattleBegins(std::function<void()> note) { on_battle_begins_ = std::move(note); }
+  // Called at every look at the screen while a battle is on.
+  void OnBattleLook(std::function<void()> note) { on_battle_look_ = std::move(note); }
+  // Called when the player hears or sees a battle end.
+  void OnBattleEnds(std::function<void()> note) { on_battle_ends_ = std::move(note); }
+  bool InBattle() const { return in_battle_; }
   int Victories() const { return victories_; }
   int BattlesSeen() const { return battles_seen_; }
   bool Done() const { return plans_.empty(); }
@@ -111,6 +116,8 @@ class ScriptedPlayer {
   bool closing_ = false;
   int unplanned_option_ = -1;
   std::function<void()> on_battle_begins_;
+  std::function<void()> on_battle_look_;
+  std::function<void()> on_battle_ends_;
   // Battles: whether one is on, how many were seen and won, and how much of
   // the sound log has been heard.
   // Looking at the screen: when last, and the keys held since.
