@@ -124,6 +124,48 @@ int FirstStep(Place from, Place to) {
   return -1;
 }
 
+}  // namespace
+
+FieldCell NearestCell(FieldCell from, const std::function<bool(const FieldCell&)>& wanted, int* steps) {
+  static std::vector<int> dist(MAP_FILE_COUNT * MAP_SIZE * MAP_SIZE);
+  std::fill(dist.begin(), dist.end(), -1);
+  std::vector<Place> queue;
+  queue.reserve(4096);
+  const Place start{from.map, from.x, from.y};
+  queue.push_back(start);
+  dist[Index(start)] = 0;
+  for (size_t head = 0; head < queue.size(); head++) {
+    const Place p = queue[head];
+    if (wanted({p.map, p.x, p.y})) {
+      if (steps != nullptr) *steps = dist[Index(p)];
+      return {p.map, p.x, p.y};
+    }
+    for (int d = 0; d < 4; d++) {
+      const Place next_cell{p.map, p.x + dir_dx[d], p.y + dir_dy[d]};
+      if (next_cell.x < 0 || next_cell.x >= MAP_SIZE || next_cell.y < 0 || next_cell.y >= MAP_SIZE ||
+          !Enterable(next_cell.map, next_cell.x, next_cell.y) ||
+          CellAt(next_cell.map, next_cell.x, next_cell.y).type == CELL_STEP_EVENT) {
+        continue;
+      }
+      const Place landed = Arrive(next_cell);
+      if (landed.map < 0 || landed.map >= MAP_FILE_COUNT || landed.x < 0 || landed.x >= MAP_SIZE ||
+          landed.y < 0 || landed.y >= MAP_SIZE || dist[Index(landed)] >= 0 ||
+          (landed.map == INTERIOR_MAP && p.map != INTERIOR_MAP)) {
+        continue;
+      }
+      dist[Index(landed)] = dist[Index(p)] + 1;
+      queue.push_back(landed);
+    }
+  }
+  return {};
+}
+
+bool CellEnterable(int map, int x, int y) {
+  return x >= 0 && x < MAP_SIZE && y >= 0 && y < MAP_SIZE && Enterable(map, x, y);
+}
+
+namespace {
+
 // The same search, kept while the party stands where it stood and the goal
 // is the same: the field reads the input several times a frame.
 int CachedFirstStep(Place from, Place to, uint32_t now) {
@@ -176,7 +218,14 @@ void ScriptedPlayer::Add(Plan::Kind kind, int a, int b, int c) {
   p.a = a;
   p.b = b;
   p.c = c;
-  plans_.push_back(std::move(p));
+  (detour_ ? detour_plans_ : plans_).push_back(std::move(p));
+}
+
+void ScriptedPlayer::EndDetour() {
+  detour_ = false;
+  plans_.insert(plans_.begin(), std::make_move_iterator(detour_plans_.begin()),
+                std::make_move_iterator(detour_plans_.end()));
+  detour_plans_.clear();
 }
 
 void ScriptedPlayer::Attach() {
@@ -209,7 +258,7 @@ ScriptedPlayer& ScriptedPlayer::AwaitField() {
 }
 ScriptedPlayer& ScriptedPlayer::PressWhen(std::function<bool()> shown, int button) {
   Add(Plan::kPressWhen, button);
-  plans_.back().shown = std::move(shown);
+  (detour_ ? detour_plans_ : plans_).back().shown = std::move(shown);
   return *this;
 }
 ScriptedPlayer& ScriptedPlayer::HoldKey(int key) {
@@ -218,7 +267,7 @@ ScriptedPlayer& ScriptedPlayer::HoldKey(int key) {
 }
 ScriptedPlayer& ScriptedPlayer::Then(std::function<void()> check) {
   Add(Plan::kThen);
-  plans_.back().check = std::move(check);
+  (detour_ ? detour_plans_ : plans_).back().check = std::move(check);
   return *this;
 }
 ScriptedPlayer& ScriptedPlayer::Command(int option) {
@@ -267,6 +316,7 @@ void ScriptedPlayer::EndBattle() {
   if (in_battle_) Note("the battle is over");
   in_battle_ = false;
   pending_choice_ = -1;
+  moves_toward_ = 0;
   next_menus_.clear();
   rearm_ = true;
   if (was_on && on_battle_ends_) on_battle_ends_();
@@ -353,7 +403,15 @@ void ScriptedPlayer::Fight(uint32_t now, HeadlessInput& in) {
     const int want = pending_choice_;
     if (cursor == want) {
       pending_choice_ = -1;
+      moves_toward_ = 0;
       Tap(now, INPUT_BUTTON1, 40, 240, in);
+    } else if (++moves_toward_ > 8) {
+      // The cursor cannot get there: the menu on the screen is not the one
+      // the choice was meant for (a press the game had not taken yet).
+      Note("cannot reach " + std::to_string(want) + "; chooses again");
+      pending_choice_ = -1;
+      moves_toward_ = 0;
+      next_menus_.clear();
     } else {
       Tap(now, cursor < want ? INPUT_DOWN : INPUT_UP, 40, 240, in);
     }
@@ -426,6 +484,7 @@ void ScriptedPlayer::Poll(uint32_t now, HeadlessInput& in) {
 }
 
 void ScriptedPlayer::Look(uint32_t now, HeadlessInput& in) {
+  if (on_look_) on_look_(now);
   HearBattleEnds();
   if (WatchBattle()) {
     if (on_battle_look_) on_battle_look_();
@@ -456,6 +515,10 @@ void ScriptedPlayer::Look(uint32_t now, HeadlessInput& in) {
     MarkActive(now);
     Tap(now, INPUT_BUTTON1, 40, 140, in);
     return;
+  }
+  if (on_field_walk_ && scene == SCENE_FIELD && !plans_.empty() &&
+      (plans_.front().kind == Plan::kWalk || plans_.front().kind == Plan::kRoam)) {
+    on_field_walk_();
   }
   while (!plans_.empty() && RunPlan(now, in)) {
   }
@@ -517,10 +580,13 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
       in.keys[held_key_] = true;
       plans_.pop_front();
       return true;
-    case Plan::kThen:
-      plan.check();
+    case Plan::kThen: {
+      // Taken off first: the check may put a detour in front.
+      const std::function<void()> check = std::move(plan.check);
       plans_.pop_front();
+      check();
       return true;
+    }
     case Plan::kCommand:
       return false;  // waits for its battle
     case Plan::kLeaveTown: {

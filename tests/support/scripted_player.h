@@ -56,11 +56,22 @@ class ScriptedPlayer {
   // more battles (the victory fanfare heard).
   ScriptedPlayer& RoamUntilVictories(int victories);
 
+  // Plans added between these two calls go before the plans waiting, in the
+  // order added: a detour decided during play (a rest, a fight), after which
+  // the plan that was in front goes on.
+  void BeginDetour() { detour_ = true; }
+  void EndDetour();
+  // Called whenever the party stands on the field with a walk or a roam in
+  // front: a last chance to add a detour before the next step.
+  void OnFieldWalk(std::function<void()> note) { on_field_walk_ = std::move(note); }
+
   // Menus that no plan expects are answered with this option instead of
   // ending the game (for story scenes a test does not script).
   void AnswerUnplannedMenusWith(int option) { unplanned_option_ = option; }
   // Called when the player sees a battle begin, before its first move.
   void OnBattleBegins(std::function<void()> note) { on_battle_begins_ = std::move(note); }
+  // Called at every look at the screen, before the player acts on it.
+  void OnLook(std::function<void(uint32_t now)> note) { on_look_ = std::move(note); }
   // Called at every look at the screen while a battle is on.
   void OnBattleLook(std::function<void()> note) { on_battle_look_ = std::move(note); }
   // Called when the player hears or sees a battle end.
@@ -118,6 +129,10 @@ class ScriptedPlayer {
   std::function<void()> on_battle_begins_;
   std::function<void()> on_battle_look_;
   std::function<void()> on_battle_ends_;
+  std::function<void()> on_field_walk_;
+  std::function<void(uint32_t)> on_look_;
+  bool detour_ = false;
+  std::deque<Plan> detour_plans_;
   // Battles: whether one is on, how many were seen and won, and how much of
   // the sound log has been heard.
   // Looking at the screen: when last, and the keys held since.
@@ -130,6 +145,7 @@ class ScriptedPlayer {
   bool alternate_for_laps_ = false;
   // The choice the cursor is moving to, and the menus a command brings.
   int pending_choice_ = -1;
+  int moves_toward_ = 0;
   std::vector<int> next_menus_;
   bool rearm_ = false;
   int battles_seen_ = 0;
@@ -138,6 +154,19 @@ class ScriptedPlayer {
   // Roaming: the two cells walked between.
   int roam_map_ = -1, roam_x_ = 0, roam_y_ = 0, roam_dir_ = 0;
 };
+
+// A cell of a map.
+struct FieldCell {
+  int map = -1, x = 0, y = 0;
+};
+// The nearest cell, by steps through warps and doors as a walk would take
+// them, for which `wanted` holds; map -1 when none can be reached. `steps`
+// gets the number of steps to it. The search leaves the interiors it starts
+// in but never goes into one: where a shop's or an inn's way out leads
+// depends on the door last used.
+FieldCell NearestCell(FieldCell from, const std::function<bool(const FieldCell&)>& wanted, int* steps = nullptr);
+// Whether the party can stand on the cell (no blocking tile, nobody there).
+bool CellEnterable(int map, int x, int y);
 
 // What the visible screen shows, as a person sees it.
 // The row of the menu cursor (0..3), or -1 when no menu waits.
