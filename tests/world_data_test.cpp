@@ -50,13 +50,16 @@ class WorldDataTest : public ::testing::Test {
 
   // Every cell reachable on foot from `from` over tiles that do not block,
   // through warps (but not into the interiors, whose ways out are re-aimed
-  // as the party goes in), never entering `wall`.
-  std::vector<std::vector<char>> Reach(std::vector<Cell> from, Cell wall = {-1, 0, 0}) const {
+  // as the party goes in), never entering `wall`; with `around_events`,
+  // never entering a step cell or a plain person's cell either.
+  std::vector<std::vector<char>> Reach(std::vector<Cell> from, Cell wall = {-1, 0, 0},
+                                       bool around_events = false) const {
     std::vector<std::vector<char>> seen(MAP_FILE_COUNT, std::vector<char>(MAP_SIZE * MAP_SIZE, 0));
     std::deque<Cell> queue;
     auto visit = [&](Cell c) {
       char& mark = seen[c.map][c.y * MAP_SIZE + c.x];
       if (mark || Blocks(c) || (c.map == wall.map && c.x == wall.x && c.y == wall.y)) return;
+      if (around_events && (At(c).type == CELL_STEP_EVENT || At(c).type == CELL_PERSON)) return;
       mark = 1;
       queue.push_back(c);
     };
@@ -488,6 +491,45 @@ TEST_F(WorldDataTest, TeleportingScenesCannotBeWalkedBackTo) {
   for (const auto& c : kCases) {
     EXPECT_FALSE(Reached(Reach(c.from), c.cell)) << c.what << " at " << Where(c.cell);
   }
+}
+
+// Every healing spot is used from a free cell beside it, facing it; that
+// cell holds no record and is walked to from where the party comes into
+// that stretch of the route without crossing a step cell or a person.
+TEST_F(WorldDataTest, HealingSpotsAreUsedFromCellsBesideTheRoute) {
+  const struct {
+    const char* what;
+    Cell spot;
+    int face;
+    Cell from;
+  } kSpots[] = {
+      {"Lindale", {0, 86, 38}, DIR_UP, {0, 85, 34}},
+      {"Brookmere", {0, 48, 170}, DIR_UP, {0, 40, 130}},
+      {"Varga", {2, 95, 62}, DIR_DOWN, {2, 89, 42}},
+      {"Hollin", {2, 50, 192}, DIR_UP, {2, 16, 210}},
+      {"Eldwyn", {3, 86, 188}, DIR_UP, {3, 42, 184}},
+      {"Orrin", {4, 66, 203}, DIR_UP, {4, 30, 200}},
+      {"below the tower", {4, 214, 60}, DIR_RIGHT, {4, 30, 200}},
+      {"before the castle guard", {4, 201, 119}, DIR_RIGHT, {4, 30, 200}},
+      {"Selen", {5, 28, 46}, DIR_UP, {5, 22, 39}},
+      {"the ferry landing", {5, 66, 104}, DIR_RIGHT, {5, 65, 104}},
+  };
+  for (const auto& s : kSpots) {
+    SCOPED_TRACE(std::string(s.what) + " at " + Where(s.spot));
+    EXPECT_EQ(At(s.spot).type, CELL_HEAL);
+    EXPECT_EQ(tile_map[s.spot.map][s.spot.x][s.spot.y], 680);
+    const Cell user{s.spot.map, s.spot.x - dir_dx[s.face], s.spot.y - dir_dy[s.face]};
+    EXPECT_FALSE(Blocks(user)) << Where(user);
+    EXPECT_EQ(At(user).type, CELL_NONE) << Where(user);
+    EXPECT_TRUE(Reached(Reach({s.from}, {-1, 0, 0}, true), user)) << Where(user) << " from " << Where(s.from);
+  }
+  int spots = 0;
+  for (int m = 0; m < MAP_FILE_COUNT; m++) {
+    for (int x = 0; x < MAP_SIZE; x++) {
+      for (int y = 0; y < MAP_SIZE; y++) spots += cell_events[m][x][y].type == CELL_HEAL;
+    }
+  }
+  EXPECT_EQ(spots, static_cast<int>(std::size(kSpots))) << "a healing spot missing from the table";
 }
 
 // The tower's slide, walked with the sliding floor's three rules: entered
