@@ -223,6 +223,15 @@ void GrindStep(int level) {
   grinding = true;
   player->BeginDetour();
   AddRest(rest);
+  // Rested, a careful player saves: a wipe-out while grinding then loses
+  // little. The stage has done nothing yet, so it starts again from here.
+  if (rest.stand.map != INTERIOR_MAP) {
+    const int stage = stage_now;
+    player->Press(INPUT_BUTTON2).Choose(0).Choose(0).AwaitField().Then([stage] {
+      std::fprintf(out, "V %d\n", stage - 1);
+      std::fflush(out);
+    });
+  }
   player->RoamUntilVictories(2).Then([level] { GrindStep(level); });
   player->EndDetour();
 }
