@@ -13,13 +13,16 @@
 //                [--verbose]
 //
 // Prints one row per quarter, party and level: battles, the mean, 90th
-// percentile and worst share of the party's hit points a battle takes,
-// wipe-outs, game seconds a battle, the first member's experience a battle
-// and the battles a level takes at that rate.
+// percentile and worst share of the party's hit points a battle takes (a
+// wipe-out counts as the whole), wipe-outs, game seconds a battle (from one
+// battle's fanfare to the next's: the step that brings it, the battle and
+// its closing), the first member's experience a battle and the battles a
+// level takes at that rate.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,7 +182,9 @@ ScratchDir* scratch = nullptr;
   j = job;
   player.AnswerUnplannedMenusWith(0);
   player.OnBattleLook([] { cost.Watch(); });
-  // The next step brings a battle: the party stands at full strength.
+  // The next step brings a battle: the party stands at full strength. The
+  // cost is counted from here, not from the first command, which may come
+  // after the enemies' first blows.
   const auto ready = [] {
     SetParty(j);
     for (int h = 0; h < HELPER_SLOTS; h++) helper_slots[h] = 0;
@@ -188,6 +193,8 @@ ScratchDir* scratch = nullptr;
     last_ms = timeGetTime();
   };
   player.Choose(0).AwaitField().Then(ready);
+  // Each victory's experience lines come before its fanfare, and the plan
+  // after the roam runs once the fanfare is heard.
   for (int b = 0; b < job.battles; b++) {
     player.RoamUntilVictories(1).Then([ready] {
       const Combatant& m = combatants[FirstMember(j)];
@@ -333,8 +340,9 @@ int main(int argc, char** argv) {
   for (size_t r = 0; r < rows.size(); r++) {
     for (size_t k = 0; k < rows[r].jobs.size(); k++) queue.push_back({r, k, 0});
   }
-  std::vector<std::vector<Tally>> wipes(rows.size());
-  for (size_t r = 0; r < rows.size(); r++) wipes[r].resize(rows[r].jobs.size());
+  // The programs that ended early, a job each.
+  std::vector<std::vector<Tally>> ends(rows.size());
+  for (size_t r = 0; r < rows.size(); r++) ends[r].resize(rows[r].jobs.size());
   std::map<pid_t, Pending> running;
   size_t next = 0;
   std::fflush(stdout);
@@ -343,7 +351,7 @@ int main(int argc, char** argv) {
       const Pending p = queue[next++];
       Job job = rows[p.row].jobs[p.job];
       Tally done;
-      job.battles -= ReadLines(job.out, done) + wipes[p.row][p.job].wipes;
+      job.battles -= ReadLines(job.out, done) + ends[p.row][p.job].wipes;
       job.seed += 1000003u * static_cast<uint32_t>(p.restarts);
       if (job.battles <= 0) continue;
       const pid_t pid = fork();
@@ -366,7 +374,7 @@ int main(int argc, char** argv) {
     running.erase(it);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code == 0) continue;
-    Tally& t = wipes[p.row][p.job];
+    Tally& t = ends[p.row][p.job];
     if (code == 1) {
       t.wipes++;
     } else {
@@ -385,8 +393,8 @@ int main(int argc, char** argv) {
     Tally all;
     for (size_t k = 0; k < rows[r].jobs.size(); k++) {
       ReadLines(rows[r].jobs[k].out, all);
-      all.wipes += wipes[r][k].wipes;
-      all.stalls += wipes[r][k].stalls;
+      all.wipes += ends[r][k].wipes;
+      all.stalls += ends[r][k].stalls;
     }
     // A wipe-out takes all the party had: a whole share, no experience.
     for (int w = 0; w < all.wipes; w++) all.cost.Add(1.0);
