@@ -10,7 +10,12 @@
 //
 //   battle_sweep [--maps=0,2,3,4,5] [--quarters=0,1,2,3] [--seeds=10]
 //                [--first-seed=1] [--battles=60] [--jobs=4] [--ends=low,high]
-//                [--verbose]
+//                [--story=2,3,...] [--verbose]
+//
+// With --story=K,... it fights the story's fixed lineups K instead, each
+// with the party and level the plan expects for it, as if they were the
+// random battles of the start quarter (so without the story battles' second
+// round in which every enemy uses its special).
 //
 // Prints one row per quarter, party and level: battles, the mean, 90th
 // percentile and worst share of the party's hit points a battle takes (a
@@ -80,6 +85,20 @@ const Plan kPlans[] = {
     {5, 3, kFour, 18, 21},
 };
 
+// A story battle whose kinds also fight at random: its fixed lineup, the
+// party it expects and whether the rival's crows help.
+struct StoryBattle {
+  int lineup, party, level;
+  bool crows;
+};
+
+const StoryBattle kStoryBattles[] = {
+    {2, kHero | kHeroine | kThief, 7, false},   {3, kHero | kHeroine | kThief, 8, false},
+    {4, kHero | kHeroine | kThief, 9, false},   {6, kHeroine | kThief, 9, false},
+    {7, kHero | kMage, 11, false},              {11, kFour, 16, false},
+    {13, kFour, 18, false},                     {15, kHero, 21, true},
+};
+
 struct Options {
   std::vector<int> maps{0, 2, 3, 4, 5};
   std::vector<int> quarters{0, 1, 2, 3};
@@ -89,11 +108,14 @@ struct Options {
   int jobs = 4;
   bool low = true, high = true;
   bool verbose = false;  // the programs' own error output shows
+  std::vector<int> story;
 };
 
 // One program's work: a party at a level on a quarter, one seed.
 struct Job {
   int map, quarter, party, level;
+  int lineup;  // a story lineup fought in the quarter's place, or -1
+  bool crows;
   uint32_t seed;
   int battles;
   std::string out;  // the file each battle's line is appended to
@@ -188,6 +210,15 @@ ScratchDir* scratch = nullptr;
   const auto ready = [] {
     SetParty(j);
     for (int h = 0; h < HELPER_SLOTS; h++) helper_slots[h] = 0;
+    if (j.crows) {
+      helper_slots[0] = HELPER_CROWS;
+      helper_uses[0] = 500;
+    }
+    if (j.lineup >= 0) {
+      for (int i = 0; i < 10; i++) {
+        enemy_lineups[j.map * LINEUPS_PER_MAP + j.quarter * 10 + i] = enemy_lineups[FIXED_LINEUP_BASE + j.lineup];
+      }
+    }
     encounter_steps = 0;
     cost.Begin();
     last_ms = timeGetTime();
@@ -290,6 +321,8 @@ int main(int argc, char** argv) {
       o.battles = std::atoi(v);
     } else if (const char* v = value("--jobs")) {
       o.jobs = std::max(1, std::min(4, std::atoi(v)));
+    } else if (const char* v = value("--story")) {
+      o.story = ParseList(v);
     } else if (std::strcmp(a, "--verbose") == 0) {
       o.verbose = true;
     } else if (const char* v = value("--ends")) {
@@ -298,7 +331,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--maps=0,2,3,4,5] [--quarters=0,1,2,3] [--seeds=10] [--first-seed=1]\n"
-                   "          [--battles=60] [--jobs=4] [--ends=low,high] [--verbose]\n",
+                   "          [--battles=60] [--jobs=4] [--ends=low,high] [--story=2,3,...] [--verbose]\n",
                    argv[0]);
       return 2;
     }
@@ -312,17 +345,28 @@ int main(int argc, char** argv) {
     Plan plan;
     int level;
     std::vector<Job> jobs;
+    int lineup = -1;
   };
   std::vector<Row> rows;
+  for (const StoryBattle& b : kStoryBattles) {
+    if (!Has(o.story, b.lineup)) continue;
+    Row r{{0, 0, b.party, b.level, b.level}, b.level, {}, b.lineup};
+    for (int s = 0; s < o.seeds; s++) {
+      Job j{0, 0, b.party, b.level, b.lineup, b.crows, static_cast<uint32_t>(o.first_seed + s), o.battles, ""};
+      j.out = std::string(dir) + "/" + std::to_string(rows.size()) + "_" + std::to_string(s) + ".txt";
+      r.jobs.push_back(j);
+    }
+    rows.push_back(r);
+  }
   for (const Plan& p : kPlans) {
-    if (!Has(o.maps, p.map) || !Has(o.quarters, p.quarter)) continue;
+    if (!o.story.empty() || !Has(o.maps, p.map) || !Has(o.quarters, p.quarter)) continue;
     std::vector<int> levels;
     if (o.low) levels.push_back(p.low);
     if (o.high && (p.high != p.low || !o.low)) levels.push_back(p.high);
     for (int level : levels) {
       Row r{p, level, {}};
       for (int s = 0; s < o.seeds; s++) {
-        Job j{p.map, p.quarter, p.party, level, static_cast<uint32_t>(o.first_seed + s), o.battles, ""};
+        Job j{p.map, p.quarter, p.party, level, -1, false, static_cast<uint32_t>(o.first_seed + s), o.battles, ""};
         j.out = std::string(dir) + "/" + std::to_string(rows.size()) + "_" + std::to_string(s) + ".txt";
         r.jobs.push_back(j);
       }
@@ -401,8 +445,12 @@ int main(int argc, char** argv) {
     const int n = all.cost.Count();
     const double exp = n > 0 ? static_cast<double>(all.exp) / n : 0.0;
     const double secs = all.won > 0 ? all.ms / 1000.0 / all.won : 0.0;
-    char where[16];
-    std::snprintf(where, sizeof where, "map %d q%d", rows[r].plan.map, rows[r].plan.quarter);
+    char where[24];
+    if (rows[r].lineup >= 0) {
+      std::snprintf(where, sizeof where, "lineup %d", rows[r].lineup);
+    } else {
+      std::snprintf(where, sizeof where, "map %d q%d", rows[r].plan.map, rows[r].plan.quarter);
+    }
     std::printf("%-9s %-19s %3d %7d %5.1f%% %5.1f%% %5.1f%% %5d %7.1f %7.1f %9.1f%s\n", where,
                 PartyName(rows[r].plan.party).c_str(), rows[r].level, n, 100.0 * all.cost.Mean(),
                 100.0 * all.cost.Percentile(90), 100.0 * all.cost.Worst(), all.wipes, secs, exp,
