@@ -1,0 +1,462 @@
+// battle_sweep: what the random battles of each map quarter cost the party
+// the world plan sends there (content/WORLD.md, Balance), at the low and the
+// high end of its planned levels. For every quarter, party and level, and
+// for each seed, a program of its own loads a game that stands the party on a
+// plain cell of the quarter and lets the scripted player fight one random
+// battle after another through the real game, the party back at full hit
+// points and magic and at its level before each one. A wipe-out ends that
+// program (the game quits); the run goes on in a new one with the battles
+// left.
+//
+//   battle_sweep [--maps=0,2,3,4,5] [--quarters=0,1,2,3] [--seeds=10]
+//                [--first-seed=1] [--battles=60] [--jobs=4] [--ends=low,high]
+//                [--story=2,3,...] [--verbose]
+//
+// With --story=K,... it fights the story's fixed lineups K instead, each
+// with the party and level the plan expects for it, as if they were the
+// random battles of the start quarter (so without the story battles' second
+// round in which every enemy uses its special).
+//
+// Prints one row per quarter, party and level: battles, the mean, 90th
+// percentile and worst share of the party's hit points a battle takes (a
+// wipe-out counts as the whole), wipe-outs, game seconds a battle (from one
+// battle's fanfare to the next's: the step that brings it, the battle and
+// its closing), the first member's experience a battle and the battles a
+// level takes at that rate.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/balance/battle_cost.h"
+#include "core/data_files.h"
+#include "core/field_view.h"
+#include "core/save_file.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/scripted_player.h"
+
+namespace {
+
+constexpr int kHero = 1 << MEMBER_HERO, kHeroine = 1 << MEMBER_HEROINE, kThief = 1 << MEMBER_THIEF,
+              kMage = 1 << MEMBER_MAGE;
+constexpr int kFour = kHero | kHeroine | kThief | kMage;
+
+// A party the plan sends into a quarter, at the low and high end of its levels.
+struct Plan {
+  int map, quarter, party, low, high;
+};
+
+// The Balance table of content/WORLD.md, one row per quarter and party.
+const Plan kPlans[] = {
+    {0, 0, kHero, 1, 1},
+    {0, 0, kHero | kHeroine, 2, 2},
+    {0, 1, kHero | kHeroine, 2, 4},
+    {0, 2, kHero | kHeroine | kThief, 4, 6},
+    {0, 3, kHero | kHeroine | kThief, 6, 7},
+    {2, 0, kHero | kHeroine | kThief, 7, 9},
+    {2, 1, kHero | kHeroine | kThief, 7, 9},
+    {2, 2, kHeroine | kThief, 9, 10},
+    {2, 2, kHero | kMage, 9, 10},
+    {2, 3, kHeroine | kThief, 9, 10},
+    {2, 3, kHero | kMage, 9, 10},
+    {3, 3, kHeroine | kThief, 10, 11},
+    {3, 3, kHero | kMage, 10, 11},
+    {3, 1, kHero | kMage, 11, 12},
+    {3, 0, kFour, 13, 14},
+    {3, 2, kFour, 13, 14},
+    {4, 0, kFour, 15, 17},
+    {4, 1, kFour, 15, 17},
+    {4, 2, kFour, 15, 17},
+    {4, 3, kFour, 15, 17},
+    {5, 0, kFour, 18, 21},
+    {5, 1, kFour, 18, 21},
+    {5, 2, kFour, 18, 21},
+    {5, 3, kFour, 18, 21},
+};
+
+// A story battle whose kinds also fight at random: its fixed lineup, the
+// party it expects and whether the rival's crows help.
+struct StoryBattle {
+  int lineup, party, level;
+  bool crows;
+};
+
+const StoryBattle kStoryBattles[] = {
+    {2, kHero | kHeroine | kThief, 7, false},   {3, kHero | kHeroine | kThief, 8, false},
+    {4, kHero | kHeroine | kThief, 9, false},   {6, kHeroine | kThief, 9, false},
+    {7, kHero | kMage, 11, false},              {11, kFour, 16, false},
+    {13, kFour, 18, false},                     {15, kHero, 21, true},
+};
+
+struct Options {
+  std::vector<int> maps{0, 2, 3, 4, 5};
+  std::vector<int> quarters{0, 1, 2, 3};
+  int seeds = 10;
+  int first_seed = 1;
+  int battles = 60;
+  int jobs = 4;
+  bool low = true, high = true;
+  bool verbose = false;  // the programs' own error output shows
+  std::vector<int> story;
+};
+
+// One program's work: a party at a level on a quarter, one seed.
+struct Job {
+  int map, quarter, party, level;
+  int lineup;  // a story lineup fought in the quarter's place, or -1
+  bool crows;
+  uint32_t seed;
+  int battles;
+  std::string out;  // the file each battle's line is appended to
+};
+
+bool Plain(int map, int x, int y) {
+  return !TileBlocks(TileAt(map, x, y)) && CellAt(map, x, y).type == CELL_NONE;
+}
+
+// A plain cell of the quarter with a plain neighbour inside it (the player
+// walks to and fro between them), as near the quarter's middle as there is.
+bool FindCell(int map, int quarter, int& cx, int& cy) {
+  const int x0 = (quarter & 1) * 128, y0 = (quarter >> 1) * 128;
+  for (int r = 0; r < 62; r++) {
+    for (int dx = -r; dx <= r; dx++) {
+      for (int dy = -r; dy <= r; dy++) {
+        if (std::abs(dx) != r && std::abs(dy) != r) continue;
+        const int x = x0 + 64 + dx, y = y0 + 64 + dy;
+        if (!Plain(map, x, y)) continue;
+        for (int d = 0; d < 4; d++) {
+          const int nx = x + dir_dx[d], ny = y + dir_dy[d];
+          if (nx <= x0 || nx >= x0 + 127 || ny <= y0 || ny >= y0 + 127 || !Plain(map, nx, ny)) continue;
+          cx = x;
+          cy = y;
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// The members of the job, at its level, full and fresh.
+void SetParty(const Job& job) {
+  for (int i = 0; i < PARTY_SIZE; i++) {
+    Combatant& m = combatants[i];
+    m.active = (job.party >> i) & 1;
+    m.level = job.level;
+    m.ApplyLevelStats(level_stats[job.level], i);
+    m.hp = m.max_hp;
+    m.mp = m.max_mp;
+    m.exp_to_next = EXP_PER_LEVEL;
+  }
+}
+
+int FirstMember(const Job& job) {
+  for (int i = 0; i < PARTY_SIZE; i++) {
+    if ((job.party >> i) & 1) return i;
+  }
+  return 0;
+}
+
+void Append(const std::string& path, const char* line) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd < 0) return;
+  if (write(fd, line, std::strlen(line)) < 0) std::perror(path.c_str());
+  close(fd);
+}
+
+ScratchDir* scratch = nullptr;
+
+// The child: writes a save that stands the party on the quarter, loads it
+// from the title and fights. Each won battle appends "share experience ms".
+[[noreturn]] void RunJob(const Job& job) {
+  scratch = new ScratchDir(true);
+  std::atexit([] { delete scratch; });
+  ResetGameState();
+  if (!ReadDataFiles()) std::exit(4);
+  int x = 0, y = 0;
+  if (!FindCell(job.map, job.quarter, x, y)) std::exit(5);
+  map_id = job.map;
+  pos_x = x;
+  pos_y = y;
+  SetParty(job);
+  encounter_steps = 0;
+  if (!WriteSave()) std::exit(6);
+  std::fprintf(stderr, "map %d q%d: the party stands at (%d,%d)\n", job.map, job.quarter, x, y);
+
+  ResetGameState();
+  KitUseHeadless(true);
+  HeadlessSeedRandom(job.seed);
+  static ScriptedPlayer player;
+  static BattleCost cost;
+  static uint32_t last_ms = 0;
+  static Job j;
+  j = job;
+  player.AnswerUnplannedMenusWith(0);
+  player.OnBattleLook([] { cost.Watch(); });
+  // The next step brings a battle: the party stands at full strength. The
+  // cost is counted from here, not from the first command, which may come
+  // after the enemies' first blows.
+  const auto ready = [] {
+    SetParty(j);
+    for (int h = 0; h < HELPER_SLOTS; h++) helper_slots[h] = 0;
+    if (j.crows) {
+      helper_slots[0] = HELPER_CROWS;
+      helper_uses[0] = 500;
+    }
+    if (j.lineup >= 0) {
+      for (int i = 0; i < 10; i++) {
+        enemy_lineups[j.map * LINEUPS_PER_MAP + j.quarter * 10 + i] = enemy_lineups[FIXED_LINEUP_BASE + j.lineup];
+      }
+    }
+    encounter_steps = 0;
+    cost.Begin();
+    last_ms = timeGetTime();
+  };
+  player.Choose(0).AwaitField().Then(ready);
+  // Each victory's experience lines come before its fanfare, and the plan
+  // after the roam runs once the fanfare is heard.
+  for (int b = 0; b < job.battles; b++) {
+    player.RoamUntilVictories(1).Then([ready] {
+      const Combatant& m = combatants[FirstMember(j)];
+      const int exp = EXP_PER_LEVEL - m.exp_to_next + EXP_PER_LEVEL * (m.level - j.level);
+      char line[96];
+      std::snprintf(line, sizeof line, "%.6f %d %u\n", cost.Share(), exp, timeGetTime() - last_ms);
+      Append(j.out, line);
+      ready();
+    });
+  }
+  player.HoldKey(SCAN_ESC);
+  player.SetTimeLimitMs(static_cast<uint32_t>(job.battles) * 10u * 60u * 1000u);
+  player.Attach();
+  WinMain();
+  std::exit(player.Done() ? 0 : 3);
+}
+
+// What a job's file holds.
+struct Tally {
+  CostSpread cost;
+  int wipes = 0, stalls = 0;
+  long exp = 0, ms = 0;
+  int won = 0;
+};
+
+int ReadLines(const std::string& path, Tally& t) {
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return 0;
+  int n = 0;
+  double share;
+  int exp;
+  unsigned ms;
+  while (std::fscanf(f, "%lf %d %u", &share, &exp, &ms) == 3) {
+    t.cost.Add(share);
+    t.exp += exp;
+    t.ms += ms;
+    t.won++;
+    n++;
+  }
+  std::fclose(f);
+  return n;
+}
+
+std::vector<int> ParseList(const char* s) {
+  std::vector<int> v;
+  while (*s != '\0') {
+    char* end = nullptr;
+    v.push_back(static_cast<int>(std::strtol(s, &end, 10)));
+    if (end == s) break;
+    s = *end == ',' ? end + 1 : end;
+  }
+  return v;
+}
+
+bool Has(const std::vector<int>& v, int x) {
+  for (int e : v) {
+    if (e == x) return true;
+  }
+  return false;
+}
+
+std::string PartyName(int party) {
+  static const char* kNames[PARTY_SIZE] = {"hero", "heroine", "thief", "mage"};
+  if (party == kFour) return "four";
+  std::string s;
+  for (int i = 0; i < PARTY_SIZE; i++) {
+    if (((party >> i) & 1) == 0) continue;
+    if (!s.empty()) s += "+";
+    s += kNames[i];
+  }
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; i++) {
+    const char* a = argv[i];
+    const auto value = [a](const char* name) -> const char* {
+      const size_t n = std::strlen(name);
+      return std::strncmp(a, name, n) == 0 && a[n] == '=' ? a + n + 1 : nullptr;
+    };
+    if (const char* v = value("--maps")) {
+      o.maps = ParseList(v);
+    } else if (const char* v = value("--quarters")) {
+      o.quarters = ParseList(v);
+    } else if (const char* v = value("--seeds")) {
+      o.seeds = std::atoi(v);
+    } else if (const char* v = value("--first-seed")) {
+      o.first_seed = std::atoi(v);
+    } else if (const char* v = value("--battles")) {
+      o.battles = std::atoi(v);
+    } else if (const char* v = value("--jobs")) {
+      o.jobs = std::max(1, std::min(4, std::atoi(v)));
+    } else if (const char* v = value("--story")) {
+      o.story = ParseList(v);
+    } else if (std::strcmp(a, "--verbose") == 0) {
+      o.verbose = true;
+    } else if (const char* v = value("--ends")) {
+      o.low = std::strstr(v, "low") != nullptr;
+      o.high = std::strstr(v, "high") != nullptr;
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--maps=0,2,3,4,5] [--quarters=0,1,2,3] [--seeds=10] [--first-seed=1]\n"
+                   "          [--battles=60] [--jobs=4] [--ends=low,high] [--story=2,3,...] [--verbose]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+
+  char dir[] = "/tmp/battle-sweep-XXXXXX";
+  if (mkdtemp(dir) == nullptr) return 1;
+
+  // The rows of the table, each with its jobs (one a seed).
+  struct Row {
+    Plan plan;
+    int level;
+    std::vector<Job> jobs;
+    int lineup = -1;
+  };
+  std::vector<Row> rows;
+  for (const StoryBattle& b : kStoryBattles) {
+    if (!Has(o.story, b.lineup)) continue;
+    Row r{{0, 0, b.party, b.level, b.level}, b.level, {}, b.lineup};
+    for (int s = 0; s < o.seeds; s++) {
+      Job j{0, 0, b.party, b.level, b.lineup, b.crows, static_cast<uint32_t>(o.first_seed + s), o.battles, ""};
+      j.out = std::string(dir) + "/" + std::to_string(rows.size()) + "_" + std::to_string(s) + ".txt";
+      r.jobs.push_back(j);
+    }
+    rows.push_back(r);
+  }
+  for (const Plan& p : kPlans) {
+    if (!o.story.empty() || !Has(o.maps, p.map) || !Has(o.quarters, p.quarter)) continue;
+    std::vector<int> levels;
+    if (o.low) levels.push_back(p.low);
+    if (o.high && (p.high != p.low || !o.low)) levels.push_back(p.high);
+    for (int level : levels) {
+      Row r{p, level, {}};
+      for (int s = 0; s < o.seeds; s++) {
+        Job j{p.map, p.quarter, p.party, level, -1, false, static_cast<uint32_t>(o.first_seed + s), o.battles, ""};
+        j.out = std::string(dir) + "/" + std::to_string(rows.size()) + "_" + std::to_string(s) + ".txt";
+        r.jobs.push_back(j);
+      }
+      rows.push_back(r);
+    }
+  }
+
+  // Every job runs until its battles are fought; a wipe-out or a stall
+  // counts and the job starts again with the battles left and a new seed.
+  struct Pending {
+    size_t row, job;
+    int restarts;
+  };
+  std::vector<Pending> queue;
+  for (size_t r = 0; r < rows.size(); r++) {
+    for (size_t k = 0; k < rows[r].jobs.size(); k++) queue.push_back({r, k, 0});
+  }
+  // The programs that ended early, a job each.
+  std::vector<std::vector<Tally>> ends(rows.size());
+  for (size_t r = 0; r < rows.size(); r++) ends[r].resize(rows[r].jobs.size());
+  std::map<pid_t, Pending> running;
+  size_t next = 0;
+  std::fflush(stdout);
+  while (next < queue.size() || !running.empty()) {
+    while (next < queue.size() && static_cast<int>(running.size()) < o.jobs) {
+      const Pending p = queue[next++];
+      Job job = rows[p.row].jobs[p.job];
+      Tally done;
+      job.battles -= ReadLines(job.out, done) + ends[p.row][p.job].wipes;
+      job.seed += 1000003u * static_cast<uint32_t>(p.restarts);
+      if (job.battles <= 0) continue;
+      const pid_t pid = fork();
+      if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+          dup2(null, 1);
+          if (!o.verbose) dup2(null, 2);
+        }
+        RunJob(job);
+      }
+      running[pid] = p;
+    }
+    int status = 0;
+    const pid_t pid = wait(&status);
+    if (pid < 0) break;
+    const auto it = running.find(pid);
+    if (it == running.end()) continue;
+    const Pending p = it->second;
+    running.erase(it);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 0) continue;
+    Tally& t = ends[p.row][p.job];
+    if (code == 1) {
+      t.wipes++;
+    } else {
+      t.stalls++;
+      std::fprintf(stderr, "map %d q%d %s lv%d seed %u: the program ended with %d\n", rows[p.row].plan.map,
+                   rows[p.row].plan.quarter, PartyName(rows[p.row].plan.party).c_str(), rows[p.row].level,
+                   rows[p.row].jobs[p.job].seed, code);
+      if (t.stalls > 2) continue;
+    }
+    queue.push_back({p.row, p.job, p.restarts + 1});
+  }
+
+  std::printf("%-9s %-19s %3s %7s %6s %6s %6s %5s %7s %7s %9s\n", "quarter", "party", "lv", "battles", "mean",
+              "p90", "worst", "wipes", "s/btl", "exp", "btl/lv");
+  for (size_t r = 0; r < rows.size(); r++) {
+    Tally all;
+    for (size_t k = 0; k < rows[r].jobs.size(); k++) {
+      ReadLines(rows[r].jobs[k].out, all);
+      all.wipes += ends[r][k].wipes;
+      all.stalls += ends[r][k].stalls;
+    }
+    // A wipe-out takes all the party had: a whole share, no experience.
+    for (int w = 0; w < all.wipes; w++) all.cost.Add(1.0);
+    const int n = all.cost.Count();
+    const double exp = n > 0 ? static_cast<double>(all.exp) / n : 0.0;
+    const double secs = all.won > 0 ? all.ms / 1000.0 / all.won : 0.0;
+    char where[24];
+    if (rows[r].lineup >= 0) {
+      std::snprintf(where, sizeof where, "lineup %d", rows[r].lineup);
+    } else {
+      std::snprintf(where, sizeof where, "map %d q%d", rows[r].plan.map, rows[r].plan.quarter);
+    }
+    std::printf("%-9s %-19s %3d %7d %5.1f%% %5.1f%% %5.1f%% %5d %7.1f %7.1f %9.1f%s\n", where,
+                PartyName(rows[r].plan.party).c_str(), rows[r].level, n, 100.0 * all.cost.Mean(),
+                100.0 * all.cost.Percentile(90), 100.0 * all.cost.Worst(), all.wipes, secs, exp,
+                exp > 0 ? EXP_PER_LEVEL / exp : 0.0, all.stalls > 0 ? "  (stalled)" : "");
+  }
+  const std::string cmd = std::string("rm -rf '") + dir + "'";
+  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir);
+  return 0;
+}
