@@ -1,11 +1,13 @@
 // An honest playthrough: the scripted player goes from START to "THE END"
 // along the whole-game test's route, but with no levels given and no F6.
 // Random battles come as they come. Before each story battle it fights
-// beside the nearest healing spot or inn until the party has the level the
-// world plan gives that battle (content/WORLD.md, Balance); it heals
-// whenever a member falls below a share of its hit points. It saves after
-// every stage of the story, and a wipe-out sends it back to that save, as a
-// player would be sent back.
+// beside the healing spot or inn nearest where the story goes next until
+// the party's mean level is the one the world plan gives that battle
+// (content/WORLD.md, Balance); it rests whenever a member falls below a
+// share of its hit points, at the rest that adds the fewest steps to its
+// way. It saves after every stage of the story and after every rest while
+// grinding, and a wipe-out sends it back to that save, as a player would
+// be sent back.
 //
 //   honest_run [--seeds 1,2,3] [--jobs 4] [--heal-below 0.5] [--hours 8]
 //              [--logs DIR]
@@ -70,16 +72,21 @@ uint32_t last_look = 0;
 std::map<int, uint32_t> ms_by_place;  // map * 4 + quarter (interiors: map 1 alone)
 uint32_t grind_ms = 0;
 bool resting = false;
+bool the_end_seen = false;
 uint32_t rest_ms = 0;
 
 int Quarter(int x, int y) { return (x >= 128 ? 1 : 0) + (y >= 128 ? 2 : 0); }
 
+// The party's level: the mean of its members' levels, rounded down. A
+// member who joined later learns faster and soon catches up.
 int PartyLevel() {
-  int level = 99;
+  int sum = 0, count = 0;
   for (int i = 0; i < PARTY_SIZE; i++) {
-    if (combatants[i].active == 1) level = std::min(level, combatants[i].level);
+    if (combatants[i].active != 1) continue;
+    sum += combatants[i].level;
+    count++;
   }
-  return level == 99 ? 0 : level;
+  return count > 0 ? sum / count : 0;
 }
 
 void PrintTail() {
@@ -110,10 +117,12 @@ void Check(bool ok, const char* what) {
   std::exit(20);
 }
 
-// Where the party can rest: the cell to stand on and the way to face for the
-// nearest healing spot, or an inn's door (face -1), whichever is fewer steps
-// away. An inn is taken only when the coins pay for it or the mage needs her
-// magic back and the coins allow it.
+// Where the party can rest: the cell to stand on and the way to face for a
+// healing spot, or the cell below an inn's door (face -1). An inn is taken
+// only when the coins pay for it. Of the rests near, the one that adds the
+// fewest steps to the walk in front is chosen, as a player rests on the way
+// rather than turning back; the mage's magic comes back only at an inn,
+// which makes an inn worth a longer way when she needs it.
 struct Rest {
   FieldCell stand;
   int face = -1;
@@ -121,50 +130,91 @@ struct Rest {
   bool found = false;
 };
 
-Rest NearestRest(bool want_magic) {
-  const FieldCell here{map_id, pos_x, pos_y};
+// The face toward a healing spot beside the cell, with a plain cell behind
+// to step in from; -1 when there is none.
+int SpotFace(const FieldCell& c) {
+  for (int d = 0; d < 4; d++) {
+    const int sx = c.x + dir_dx[d], sy = c.y + dir_dy[d];
+    const int bx = c.x - dir_dx[d], by = c.y - dir_dy[d];
+    if (sx < 0 || sx >= MAP_SIZE || sy < 0 || sy >= MAP_SIZE) continue;
+    if (CellAt(c.map, sx, sy).type != CELL_HEAL || !CellEnterable(c.map, bx, by)) continue;
+    if (CellAt(c.map, bx, by).type != CELL_NONE) continue;
+    return d;
+  }
+  return -1;
+}
+
+bool BelowAnInn(const FieldCell& c) {
+  if (c.map == INTERIOR_MAP || c.y < 1) return false;
+  const CellEvent door = CellAt(c.map, c.x, c.y - 1);
+  return door.type == CELL_DOOR && door.a == BUILDING_INN && CellAt(c.map, c.x, c.y).type == CELL_NONE;
+}
+
+// Steps from a cell to the goal (or to a cell beside it: a walk's goal may
+// be a story cell the search does not step onto); -1 when out of reach.
+int StepsToGoal(const FieldCell& from, const FieldCell& goal) {
+  int steps = -1;
+  VisitByDistance(from, [&](const FieldCell& c, int n) {
+    if (c.map != goal.map || std::abs(c.x - goal.x) + std::abs(c.y - goal.y) > 1) return false;
+    steps = n;
+    return true;
+  });
+  return steps;
+}
+
+Rest NearestRest(bool want_magic, bool inn_only = false, double most_added = 1e18) {
+  struct Candidate {
+    FieldCell cell;
+    int face, steps;
+  };
+  std::vector<Candidate> near;
+  VisitByDistance({map_id, pos_x, pos_y}, [&near, inn_only](const FieldCell& c, int n) {
+    const int face = SpotFace(c);
+    if ((face >= 0 && !inn_only) || (coins >= 10 && BelowAnInn(c))) near.push_back({c, inn_only ? -1 : face, n});
+    return near.size() >= 6u;
+  });
   Rest rest;
-  int spot_steps = 1 << 30, inn_steps = 1 << 30;
-  int face = -1;
-  const FieldCell spot = NearestCell(
-      here,
-      [&face](const FieldCell& c) {
-        for (int d = 0; d < 4; d++) {
-          const int sx = c.x + dir_dx[d], sy = c.y + dir_dy[d];
-          const int bx = c.x - dir_dx[d], by = c.y - dir_dy[d];
-          if (sx < 0 || sx >= MAP_SIZE || sy < 0 || sy >= MAP_SIZE) continue;
-          if (CellAt(c.map, sx, sy).type != CELL_HEAL || !CellEnterable(c.map, bx, by)) continue;
-          if (CellAt(c.map, bx, by).type != CELL_NONE) continue;
-          face = d;
-          return true;
-        }
-        return false;
-      },
-      &spot_steps);
-  FieldCell inn;
-  if (coins >= 10) {
-    inn = NearestCell(
-        here,
-        [](const FieldCell& c) {
-          const int bx = c.x, by = c.y - 1;
-          if (by < 0) return false;
-          const CellEvent door = CellAt(c.map, bx, by);
-          return c.map != INTERIOR_MAP && door.type == CELL_DOOR && door.a == BUILDING_INN &&
-                 CellAt(c.map, c.x, c.y).type == CELL_NONE;
-        },
-        &inn_steps);
+  if (near.empty()) return rest;
+  FieldCell goal;
+  const bool has_goal = player->WalkGoal(&goal.map, &goal.x, &goal.y) && goal.map != INTERIOR_MAP;
+  const int goal_steps = has_goal ? StepsToGoal({map_id, pos_x, pos_y}, goal) : -1;
+  double best = 1e18;
+  for (const Candidate& c : near) {
+    double score = c.steps;
+    if (goal_steps >= 0) {
+      const int on = StepsToGoal(c.cell, goal);
+      if (on >= 0) score += on - goal_steps;  // the way added by the rest
+    }
+    if (score > most_added) continue;
+    if (want_magic && c.face < 0) score /= 3;
+    if (score < best) {
+      best = score;
+      rest.found = true;
+      rest.stand = c.cell;
+      rest.face = c.face;
+      rest.inn_door = {c.cell.map, c.cell.x, c.cell.y - 1};
+    }
   }
-  if (spot.map < 0 && inn.map < 0) return rest;
-  rest.found = true;
-  // The mage's magic comes back only at an inn: worth a longer way.
-  if (want_magic && inn.map >= 0) inn_steps /= 3;
-  if (spot.map >= 0 && (inn.map < 0 || spot_steps <= inn_steps)) {
-    rest.stand = spot;
+  return rest;
+}
+
+// The rest nearest where the story goes next (the walk in front), of those
+// the party can reach from where it stands: where a player grinds.
+Rest RestNearTheGoal() {
+  Rest rest;
+  FieldCell goal;
+  if (!player->WalkGoal(&goal.map, &goal.x, &goal.y) || goal.map == INTERIOR_MAP) return rest;
+  const FieldCell here{map_id, pos_x, pos_y};
+  VisitByDistance(goal, [&rest, &here](const FieldCell& c, int) {
+    const int face = SpotFace(c);
+    if (face < 0 && !(coins >= 10 && BelowAnInn(c))) return false;
+    if (StepsToGoal(here, c) < 0) return false;
+    rest.found = true;
+    rest.stand = c;
     rest.face = face;
-  } else {
-    rest.stand = inn;  // the cell below the inn's door
-    rest.inn_door = {inn.map, inn.x, inn.y - 1};
-  }
+    rest.inn_door = {c.map, c.x, c.y - 1};
+    return true;
+  });
   return rest;
 }
 
@@ -178,7 +228,23 @@ bool Hurt() {
     const Combatant& m = combatants[i];
     if (m.active == 1 && m.hp < options.heal_below * m.max_hp) return true;
   }
-  return MagicLow();
+  return false;
+}
+
+bool Whole() {
+  for (int i = 0; i < PARTY_SIZE; i++) {
+    const Combatant& m = combatants[i];
+    if (m.active == 1 && m.hp < m.max_hp) return false;
+  }
+  return true;
+}
+
+// A rest for a hurt party, anywhere; for the mage's magic alone, only an
+// inn not far off the way.
+Rest RestNeeded() {
+  if (Hurt()) return NearestRest(MagicLow());
+  if (MagicLow()) return NearestRest(true, true, 120);
+  return {};
 }
 
 // Adds the plans of a rest: to the spot's side, facing it, and a press; or
@@ -206,46 +272,65 @@ void AddRest(const Rest& rest) {
   player->Then([] { resting = false; });
 }
 
-// One round of grinding: rest, then fight beside the resting place; again
-// until the party has the level.
-void GrindStep(int level) {
+// One round of grinding: to the nearest rest first, then fights beside it,
+// resting (and saving) whenever the party is hurt; again until the party
+// has the level.
+void GrindStep(int level, bool first) {
   if (PartyLevel() >= level) {
-    if (grinding) std::fprintf(out, "G %d %d\n", stage_now, level);
+    if (grinding) {
+      std::fprintf(out, "G %d %d\n", stage_now, level);
+      // The rest is beside the party: it sets out again whole.
+      const Rest rest = NearestRest(MagicLow());
+      if (rest.found && !Whole()) {
+        grinding = false;
+        player->BeginDetour();
+        AddRest(rest);
+        player->EndDetour();
+        return;
+      }
+    }
     grinding = false;
     return;
   }
-  const Rest rest = NearestRest(MagicLow());
-  if (!rest.found) {
-    std::fprintf(out, "N %d %d\n", stage_now, level);  // nowhere to rest: on without it
-    grinding = false;
-    return;
+  Rest rest;
+  if (first) {
+    // A player grinds by the rest nearest where the story goes next.
+    rest = RestNearTheGoal();
+    if (!rest.found) rest = NearestRest(MagicLow());
+    if (!rest.found) {
+      std::fprintf(out, "N %d %d\n", stage_now, level);  // nowhere to rest: on without it
+      return;
+    }
+  } else {
+    rest = RestNeeded();
   }
   grinding = true;
   player->BeginDetour();
-  AddRest(rest);
-  // Rested, a careful player saves: a wipe-out while grinding then loses
-  // little. The stage has done nothing yet, so it starts again from here.
-  if (rest.stand.map != INTERIOR_MAP) {
-    const int stage = stage_now;
-    player->Press(INPUT_BUTTON2).Choose(0).Choose(0).AwaitField().Then([stage] {
-      std::fprintf(out, "V %d\n", stage - 1);
-      std::fflush(out);
-    });
+  if (rest.found) {
+    AddRest(rest);
+    // Rested, a careful player saves: a wipe-out while grinding then loses
+    // little. The stage has done nothing yet, so it starts again from here.
+    if (rest.stand.map != INTERIOR_MAP) {
+      const int stage = stage_now;
+      player->AwaitField().Press(INPUT_BUTTON2).Choose(0).Choose(0).AwaitField().Then([stage] {
+        std::fprintf(out, "V %d\n", stage - 1);
+        std::fflush(out);
+      });
+    }
   }
-  player->RoamUntilVictories(2).Then([level] { GrindStep(level); });
+  player->RoamUntilVictories(1).Then([level] { GrindStep(level, false); });
   player->EndDetour();
 }
 
 ScriptedPlayer& Grind(int level) {
-  return player->Then([level] { GrindStep(level); });
+  return player->Then([level] { GrindStep(level, true); });
 }
 
 // Between battles: a party that is hurt goes to rest before walking on.
 void RestIfHurt() {
   if (!check_health || grinding) return;
   check_health = false;
-  if (!Hurt()) return;
-  const Rest rest = NearestRest(MagicLow());
+  const Rest rest = RestNeeded();
   if (!rest.found) return;
   player->BeginDetour();
   AddRest(rest);
@@ -254,11 +339,16 @@ void RestIfHurt() {
 
 // The last step may bring a random battle: the field must be back before
 // the turn and the press.
+// A scene may have hurt the party (a trap, a fight): the next walk looks.
+void LookAtThePartyAgain() { check_health = true; }
+
 ScriptedPlayer& TalkFrom(int map, int x, int y, int face) {
-  return player->WalkTo(map, x, y).AwaitField().Face(face).Press(INPUT_BUTTON1).AwaitField();
+  return player->WalkTo(map, x, y).AwaitField().Face(face).Press(INPUT_BUTTON1).AwaitField().Then(LookAtThePartyAgain);
 }
 
-ScriptedPlayer& StepOn(int map, int x, int y) { return player->WalkTo(map, x, y).AwaitField(); }
+ScriptedPlayer& StepOn(int map, int x, int y) {
+  return player->WalkTo(map, x, y).AwaitField().Then(LookAtThePartyAgain);
+}
 
 bool TheEndShows() {
   return KitPixel(SCREEN_FRONT, 5, 5) == 0 && CountPixels(SCREEN_FRONT, 240, 210, 420, 270, Rgb565(255, 255, 255)) > 50;
@@ -301,13 +391,13 @@ std::vector<Stage> Route() {
        [] { Grind(8); TalkFrom(2, 89, 25, DIR_DOWN).Then([] { Check(event_slots[11].done == 1, "the soldier stands"); }); }},
       {1, "the egg and the merchant",
        [] {
-         Grind(9);
+         Grind(8);
          TalkFrom(2, 140, 51, DIR_UP);
          TalkFrom(2, 96, 57, DIR_RIGHT).Then([] { Check(event_slots[10].done == 1, "no merchant"); });
        }},
       {1, "the ruins and the capture",
        [&p] {
-         Grind(9);
+         Grind(8);
          p.WalkTo(2, 180, 76);
          StepOn(2, 180, 84).Then([] { Check(map_id == 2 && pos_x == 14 && pos_y == 104, "no capture"); });
        }},
@@ -316,7 +406,7 @@ std::vector<Stage> Route() {
        [] { Grind(9); TalkFrom(2, 89, 195, DIR_RIGHT).Then([] { Check(event_slots[13].done == 1, "the rival waits"); }); }},
       {2, "the patrol; the mage", [] { Grind(9); StepOn(3, 180, 170); StepOn(INTERIOR_MAP, 28, 75); }},
       {2, "the cave guard",
-       [] { Grind(11); TalkFrom(3, 160, 129, DIR_UP).Then([] { Check(event_slots[14].done == 1, "the guard stands"); }); }},
+       [] { Grind(10); TalkFrom(3, 160, 129, DIR_UP).Then([] { Check(event_slots[14].done == 1, "the guard stands"); }); }},
       {2, "the royal cave",
        [] {
          Grind(11);
@@ -324,8 +414,9 @@ std::vector<Stage> Route() {
        }},
       {2, "the reunion gate; the high commander",
        [] {
-         Grind(13);
+         // Through the gate first: beyond it lies Eldwyn's spring.
          StepOn(3, 131, 110);
+         Grind(12);
          TalkFrom(3, 100, 149, DIR_DOWN).Then([] { Check(event_slots[16].done == 1, "no commander"); });
        }},
       {2, "the chief", [] { TalkFrom(INTERIOR_MAP, 45, 70, DIR_RIGHT); }},
@@ -361,7 +452,7 @@ std::vector<Stage> Route() {
       {4, "the assault",
        [&p] {
          Grind(21);
-         p.WalkTo(5, 150, 177).Face(DIR_UP).Press(INPUT_BUTTON1).Choose(0).AwaitField().Then([] {
+         p.WalkTo(5, 150, 177).AwaitField().Face(DIR_UP).Press(INPUT_BUTTON1).Choose(0).AwaitField().Then([] {
            Check(map_id == INTERIOR_MAP && keep_music == 1, "no assault");
          });
        }},
@@ -371,6 +462,7 @@ std::vector<Stage> Route() {
              [] {
                if (!TheEndShows()) return false;
                std::fprintf(out, "E %u\n", timeGetTime());
+               the_end_seen = true;
                std::fflush(out);
                return true;
              },
@@ -387,11 +479,10 @@ void SaveHere(int stage) {
   player->BeginDetour();
   // A player saves with the party rested, not at the end of a hard fight
   // far from any help.
-  if (Hurt()) {
-    const Rest rest = NearestRest(MagicLow());
-    if (rest.found) AddRest(rest);
-  }
-  player->Press(INPUT_BUTTON2).Choose(0).Choose(0).AwaitField().Then([stage] {
+  const Rest rest = RestNeeded();
+  if (rest.found) AddRest(rest);
+  // The step onto the cell may have brought a battle: the field first.
+  player->AwaitField().Press(INPUT_BUTTON2).Choose(0).Choose(0).AwaitField().Then([stage] {
     std::fprintf(out, "V %d\n", stage);  // saved
     std::fflush(out);
   });
@@ -405,7 +496,7 @@ void WriteTimes() {
   // A wipe-out ends the program with every present member down.
   bool standing = false;
   for (int i = 0; i < PARTY_SIZE; i++) standing |= combatants[i].active == 1 && combatants[i].hp > 0;
-  if (!standing) {
+  if (!standing && !the_end_seen) {
     std::fprintf(out, "W %d %d %d %d\n", stage_now, map_id, Quarter(pos_x, pos_y), battle_random ? 1 : 0);
     std::fprintf(stderr, "wiped out at stage %d\n", stage_now);
     PrintTail();
@@ -429,9 +520,11 @@ void WriteTimes() {
     ms_by_place[place] += dt;
     if (grinding) grind_ms += dt;
     else if (resting) rest_ms += dt;
+    // The party as it stood on the field: a battle's first blows can come
+    // before its first command menu, where the player sees it begin.
+    if (!player->InBattle() && !BattleViewVisible()) cost.Begin();
   });
   player->OnBattleBegins([] {
-    cost.Begin();
     battle_random = battle.random_encounter == 1;
     battle_grinding = grinding;
     battle_map = map_id;
@@ -476,7 +569,10 @@ void WriteTimes() {
     player->Choose(0).AwaitField();  // LOAD
   }
   for (int k = first_stage; k < static_cast<int>(route.size()); k++) {
-    player->Then([k] { stage_now = k; });
+    player->Then([k] {
+      stage_now = k;
+      check_health = true;
+    });
     route[k].add();
     player->Then([k] { SaveHere(k); });
   }

@@ -126,7 +126,7 @@ int FirstStep(Place from, Place to) {
 
 }  // namespace
 
-FieldCell NearestCell(FieldCell from, const std::function<bool(const FieldCell&)>& wanted, int* steps) {
+void VisitByDistance(FieldCell from, const std::function<bool(const FieldCell&, int steps)>& visit) {
   static std::vector<int> dist(MAP_FILE_COUNT * MAP_SIZE * MAP_SIZE);
   std::fill(dist.begin(), dist.end(), -1);
   std::vector<Place> queue;
@@ -136,10 +136,7 @@ FieldCell NearestCell(FieldCell from, const std::function<bool(const FieldCell&)
   dist[Index(start)] = 0;
   for (size_t head = 0; head < queue.size(); head++) {
     const Place p = queue[head];
-    if (wanted({p.map, p.x, p.y})) {
-      if (steps != nullptr) *steps = dist[Index(p)];
-      return {p.map, p.x, p.y};
-    }
+    if (visit({p.map, p.x, p.y}, dist[Index(p)])) return;
     for (int d = 0; d < 4; d++) {
       const Place next_cell{p.map, p.x + dir_dx[d], p.y + dir_dy[d]};
       if (next_cell.x < 0 || next_cell.x >= MAP_SIZE || next_cell.y < 0 || next_cell.y >= MAP_SIZE ||
@@ -157,7 +154,17 @@ FieldCell NearestCell(FieldCell from, const std::function<bool(const FieldCell&)
       queue.push_back(landed);
     }
   }
-  return {};
+}
+
+FieldCell NearestCell(FieldCell from, const std::function<bool(const FieldCell&)>& wanted, int* steps) {
+  FieldCell found;
+  VisitByDistance(from, [&](const FieldCell& c, int n) {
+    if (!wanted(c)) return false;
+    found = c;
+    if (steps != nullptr) *steps = n;
+    return true;
+  });
+  return found;
 }
 
 bool CellEnterable(int map, int x, int y) {
@@ -346,7 +353,8 @@ bool ScriptedPlayer::WatchBattle() {
 }
 
 // What a member does with its turn: once the sorceress is heard chanting her
-// great spell, the hero spreads the light film that sends it back; the mage
+// great spell, the hero spreads the light film that sends it back and the
+// others guard until it is spread; the mage
 // heals a member who is badly hurt; a full special-move gauge is spent; the
 // mage burns the enemy with Corona while her magic lasts; else attack.
 // The menus that follow a choice (the spell, its target) are queued.
@@ -359,6 +367,9 @@ int ScriptedPlayer::ChooseCommand() {
     next_menus_ = {0};
     return 1;
   }
+  // Her great spell would kill whoever it strikes unguarded: until the film
+  // is spread, the others brace for it.
+  if (boss_chanting == 1 && m.status[STATUS_REFLECT] != 1) return 3;
   if (s == MEMBER_MAGE && can_cast && offer.on[SPELL_RAKE_P]) {
     int worst = -1;
     for (int i = 0; i < PARTY_SIZE; i++) {

@@ -77,6 +77,14 @@ class ScriptedPlayer {
   // Called when the player hears or sees a battle end.
   void OnBattleEnds(std::function<void()> note) { on_battle_ends_ = std::move(note); }
   bool InBattle() const { return in_battle_; }
+  // Where the walk in front is going; false when no walk is in front.
+  bool WalkGoal(int* map, int* x, int* y) const {
+    if (plans_.empty() || plans_.front().kind != Plan::kWalk) return false;
+    *map = plans_.front().a;
+    *x = plans_.front().b;
+    *y = plans_.front().c;
+    return true;
+  }
   int Victories() const { return victories_; }
   int BattlesSeen() const { return battles_seen_; }
   bool Done() const { return plans_.empty(); }
@@ -165,6 +173,9 @@ struct FieldCell {
 // in but never goes into one: where a shop's or an inn's way out leads
 // depends on the door last used.
 FieldCell NearestCell(FieldCell from, const std::function<bool(const FieldCell&)>& wanted, int* steps = nullptr);
+// The same search, visiting every cell it reaches nearest first with its
+// number of steps, until `visit` returns true.
+void VisitByDistance(FieldCell from, const std::function<bool(const FieldCell&, int steps)>& visit);
 // Whether the party can stand on the cell (no blocking tile, nobody there).
 bool CellEnterable(int map, int x, int y);
 
