@@ -42,8 +42,15 @@ bool HeardInOrder(const std::vector<std::string>& wanted) {
 
 using WholeBattleTest = BattleTest;
 
+// The experience and the scarer follow the enemies' levels: these tests
+// set them, so that a retuned data set leaves their figures alone.
+void PinLevels(std::initializer_list<int> kinds, int level) {
+  for (int k : kinds) enemy_templates[k].level = level;
+}
+
 TEST_F(WholeBattleTest, AStepBringsABattleThatThePlayerWinsForExperienceAndCoins) {
   SetLineup({3, 6});  // a slime and a giant rat
+  PinLevels({3, 6}, 6);
   HeadlessSeedRandom(2024);
   ScriptedPlayer player;
   player.Attach();
@@ -75,6 +82,7 @@ TEST_F(WholeBattleTest, AStepBringsABattleThatThePlayerWinsForExperienceAndCoins
 
 TEST_F(WholeBattleTest, RightShiftAndEHeldAtTheVictoryMultiplyTheExperienceByTwenty) {
   SetLineup({3});  // one slime of level 6, in the sight from the start
+  PinLevels({3}, 6);
   HeadlessSeedRandom(7);
   HeadlessSetInput([](uint32_t now, int64_t, HeadlessInput& in) {
     in.keys[SCAN_RSHIFT] = in.keys[SCAN_E] = true;
@@ -135,6 +143,7 @@ TEST_F(WholeBattleTest, EscOrAClosingWindowEndsTheBattleAtItsNextGaugePass) {
 
 TEST_F(WholeBattleTest, TheScarerSendsWeakerEnemiesAwayAndTheScoutShowsTheirLeader) {
   SetLineup({3, 6});  // level 6 enemies
+  PinLevels({3, 6}, 6);
   Combatant& heroine = combatants[MEMBER_HEROINE];
   heroine.active = 1;
   heroine.level = 7;

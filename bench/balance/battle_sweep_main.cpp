@@ -85,7 +85,7 @@ const Plan kPlans[] = {
     {5, 3, kFour, 18, 21},
 };
 
-// A story battle whose kinds also fight at random: its fixed lineup, the
+// A story battle the sweep can fight like a random one: its fixed lineup, the
 // party it expects and whether the rival's crows help.
 struct StoryBattle {
   int lineup, party, level;
@@ -93,10 +93,12 @@ struct StoryBattle {
 };
 
 const StoryBattle kStoryBattles[] = {
+    {0, kHero | kHeroine, 3, false},            {1, kHero | kHeroine | kThief, 5, false},
     {2, kHero | kHeroine | kThief, 7, false},   {3, kHero | kHeroine | kThief, 8, false},
-    {4, kHero | kHeroine | kThief, 9, false},   {6, kHeroine | kThief, 9, false},
-    {7, kHero | kMage, 11, false},              {11, kFour, 16, false},
+    {4, kHero | kHeroine | kThief, 8, false},   {6, kHeroine | kThief, 9, false},
+    {7, kHero | kMage, 10, false},              {11, kFour, 16, false},
     {13, kFour, 18, false},                     {15, kHero, 21, true},
+    {9, kFour, 12, false},
 };
 
 struct Options {
