@@ -18,18 +18,6 @@
 
 namespace {
 
-bool LoadWorld() {
-  char path[64];
-  for (int m = 0; m < MAP_FILE_COUNT; m++) {
-    std::snprintf(path, sizeof path, "./data/map%02d.dat", m);
-    if (!LoadTileMap(path, m)) return false;
-    std::snprintf(path, sizeof path, "./data/map%02den.dat", m);
-    if (!LoadLineups(path, m)) return false;
-  }
-  return LoadObstacles("./data/obstacle.dat") && LoadLevelTable("./data/status.dat") &&
-         LoadEnemyTable("./data/enemy.dat") && LoadMapEvents("./data/event.dat");
-}
-
 // The kit started headless in the build folder, with every asset and the world.
 struct Game {
   Game() {
@@ -39,7 +27,7 @@ struct Game {
     PrepareTexts();
     LoadImageSheets();
     LoadSingleImages();
-    ok = LoadWorld();
+    ok = ReadDataFiles();
     combatants[0].active = combatants[1].active = 1;
     map_id = 0;
     pos_x = 85;
@@ -75,7 +63,7 @@ BENCHMARK(BM_MessageRedraw)->Unit(benchmark::kMicrosecond);
 void BM_LoadWorld(benchmark::State& state) {
   Game game;
   for (auto _ : state) {
-    if (!LoadWorld()) state.SkipWithError("the world's data did not load");
+    if (!ReadDataFiles()) state.SkipWithError("the world's data did not load");
   }
 }
 BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);

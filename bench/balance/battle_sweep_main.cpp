@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bench/balance/battle_cost.h"
+#include "bench/balance/number_list.h"
 #include "core/data_files.h"
 #include "core/field_view.h"
 #include "core/save_file.h"
@@ -269,17 +270,6 @@ int ReadLines(const std::string& path, Tally& t) {
   }
   std::fclose(f);
   return n;
-}
-
-std::vector<int> ParseList(const char* s) {
-  std::vector<int> v;
-  while (*s != '\0') {
-    char* end = nullptr;
-    v.push_back(static_cast<int>(std::strtol(s, &end, 10)));
-    if (end == s) break;
-    s = *end == ',' ? end + 1 : end;
-  }
-  return v;
 }
 
 bool Has(const std::vector<int>& v, int x) {

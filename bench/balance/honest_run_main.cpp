@@ -24,7 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -34,6 +34,7 @@
 
 #include "battle/battle_state.h"
 #include "bench/balance/battle_cost.h"
+#include "bench/balance/number_list.h"
 #include "core/field_view.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -587,11 +588,6 @@ void WriteTimes() {
 
 // ---- one seed: attempts until "THE END", a stage lost too often, or time -----
 
-struct SeedResult {
-  bool finished = false;
-  std::string why;
-};
-
 // The last stage saved and whether the end was seen, from an attempt's log.
 void ReadProgress(const std::string& log, int* saved, bool* ended, std::string* failure) {
   std::ifstream in(log);
@@ -600,6 +596,13 @@ void ReadProgress(const std::string& log, int* saved, bool* ended, std::string* 
     if (line.rfind("V ", 0) == 0) *saved = std::atoi(line.c_str() + 2);
     if (line.rfind("E ", 0) == 0) *ended = true;
     if (line.rfind("X ", 0) == 0) *failure = line;
+  }
+}
+
+void GiveUp(const std::string& log, const std::string& why) {
+  if (std::FILE* f = std::fopen(log.c_str(), "a")) {
+    std::fprintf(f, "Z gave up: %s\n", why.c_str());
+    std::fclose(f);
   }
 }
 
@@ -626,17 +629,13 @@ void RunSeed(uint32_t seed) {
     ReadProgress(path, &saved, &ended, &failure);
     if (ended) break;
     if (!failure.empty()) {
-      std::FILE* f = std::fopen(path.c_str(), "a");
-      std::fprintf(f, "Z gave up: %s\n", failure.c_str());
-      std::fclose(f);
+      GiveUp(path, failure);
       return;
     }
     wipes_here = saved == last_saved ? wipes_here + 1 : 1;
     last_saved = saved;
     if (wipes_here > 10) {
-      std::FILE* f = std::fopen(path.c_str(), "a");
-      std::fprintf(f, "Z gave up: wiped out %d times after stage %d\n", wipes_here, saved);
-      std::fclose(f);
+      GiveUp(path, "wiped out " + std::to_string(wipes_here) + " times after stage " + std::to_string(saved));
       return;
     }
   }
@@ -763,21 +762,15 @@ void Report(const std::vector<int>& legs, const std::vector<std::string>& names)
   }
 }
 
-std::vector<uint32_t> ParseSeeds(const char* text) {
-  std::vector<uint32_t> seeds;
-  std::string s(text);
-  std::replace(s.begin(), s.end(), ',', ' ');
-  std::istringstream in(s);
-  for (uint32_t n; in >> n;) seeds.push_back(n);
-  return seeds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string k = argv[i];
-    if (k == "--seeds") options.seeds = ParseSeeds(argv[i + 1]);
+    if (k == "--seeds") {
+      options.seeds.clear();
+      for (int n : ParseList(argv[i + 1])) options.seeds.push_back(static_cast<uint32_t>(n));
+    }
     else if (k == "--jobs") options.jobs = std::max(1, std::atoi(argv[i + 1]));
     else if (k == "--heal-below") options.heal_below = std::atof(argv[i + 1]);
     else if (k == "--hours") options.hours = std::atof(argv[i + 1]);
@@ -787,11 +780,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::string mk = "mkdir -p '" + options.logs + "'";
-  if (std::system(mk.c_str()) != 0) return 2;
-  if (options.logs[0] != '/') {
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) != nullptr) options.logs = std::string(cwd) + "/" + options.logs;
+  // Made absolute: each seed works in a scratch folder of its own.
+  std::error_code error;
+  std::filesystem::create_directories(options.logs, error);
+  options.logs = std::filesystem::absolute(options.logs, error).string();
+  if (error) {
+    std::fprintf(stderr, "cannot make the log folder %s (%s)\n", options.logs.c_str(), error.message().c_str());
+    return 2;
   }
   // The route's legs and names, for the report (made with a player that never runs).
   std::vector<int> legs;

@@ -87,6 +87,28 @@ Place Arrive(Place p) {
 
 int Index(const Place& p) { return (p.map * MAP_SIZE + p.x) * MAP_SIZE + p.y; }
 
+// The steps a walk can take from a cell: for each direction whose cell can
+// be entered, `take`(direction, the cell stepped onto, where the party then
+// stands), the landing kept inside the maps.
+template <typename Take>
+void ForEachStep(const Place& p, Take take) {
+  for (int d = 0; d < 4; d++) {
+    const Place next_cell{p.map, p.x + dir_dx[d], p.y + dir_dy[d]};
+    if (next_cell.x < 0 || next_cell.x >= MAP_SIZE || next_cell.y < 0 || next_cell.y >= MAP_SIZE ||
+        !Enterable(next_cell.map, next_cell.x, next_cell.y)) {
+      continue;
+    }
+    const Place landed = Arrive(next_cell);
+    if (landed.map < 0 || landed.map >= MAP_FILE_COUNT || landed.x < 0 || landed.x >= MAP_SIZE || landed.y < 0 ||
+        landed.y >= MAP_SIZE) {
+      continue;
+    }
+    take(d, next_cell, landed);
+  }
+}
+
+bool IsStepEvent(const Place& c) { return CellAt(c.map, c.x, c.y).type == CELL_STEP_EVENT; }
+
 // Breadth-first over every map; returns the first direction toward the
 // target, or -1 when it cannot be reached. Step-event cells are avoided
 // unless they are the target: their scenes may take the party anywhere.
@@ -100,26 +122,22 @@ int FirstStep(Place from, Place to) {
   first[Index(from)] = -1;
   for (size_t head = 0; head < queue.size(); head++) {
     const Place p = queue[head];
-    for (int d = 0; d < 4; d++) {
-      const Place next_cell{p.map, p.x + dir_dx[d], p.y + dir_dy[d]};
-      if (next_cell.x < 0 || next_cell.x >= MAP_SIZE || next_cell.y < 0 || next_cell.y >= MAP_SIZE ||
-          !Enterable(next_cell.map, next_cell.x, next_cell.y)) {
-        continue;
-      }
+    int found = -1;
+    ForEachStep(p, [&](int d, const Place& next_cell, const Place& landed) {
+      if (found >= 0) return;
       const bool is_target = next_cell.map == to.map && next_cell.x == to.x && next_cell.y == to.y;
-      if (CellAt(next_cell.map, next_cell.x, next_cell.y).type == CELL_STEP_EVENT && !is_target) continue;
-      const Place landed = Arrive(next_cell);
-      if (landed.map < 0 || landed.map >= MAP_FILE_COUNT || landed.x < 0 || landed.x >= MAP_SIZE ||
-          landed.y < 0 || landed.y >= MAP_SIZE) {
-        continue;
-      }
+      if (IsStepEvent(next_cell) && !is_target) return;
       const int dir = head == 0 ? d : first[Index(p)];
-      if (landed.map == to.map && landed.x == to.x && landed.y == to.y) return dir;
-      if (to.map < 0 && landed.map != INTERIOR_MAP) return dir;
-      if (first[Index(landed)] != -2) continue;
+      if ((landed.map == to.map && landed.x == to.x && landed.y == to.y) ||
+          (to.map < 0 && landed.map != INTERIOR_MAP)) {
+        found = dir;
+        return;
+      }
+      if (first[Index(landed)] != -2) return;
       first[Index(landed)] = dir;
       queue.push_back(landed);
-    }
+    });
+    if (found >= 0) return found;
   }
   return -1;
 }
@@ -137,22 +155,13 @@ void VisitByDistance(FieldCell from, const std::function<bool(const FieldCell&, 
   for (size_t head = 0; head < queue.size(); head++) {
     const Place p = queue[head];
     if (visit({p.map, p.x, p.y}, dist[Index(p)])) return;
-    for (int d = 0; d < 4; d++) {
-      const Place next_cell{p.map, p.x + dir_dx[d], p.y + dir_dy[d]};
-      if (next_cell.x < 0 || next_cell.x >= MAP_SIZE || next_cell.y < 0 || next_cell.y >= MAP_SIZE ||
-          !Enterable(next_cell.map, next_cell.x, next_cell.y) ||
-          CellAt(next_cell.map, next_cell.x, next_cell.y).type == CELL_STEP_EVENT) {
-        continue;
-      }
-      const Place landed = Arrive(next_cell);
-      if (landed.map < 0 || landed.map >= MAP_FILE_COUNT || landed.x < 0 || landed.x >= MAP_SIZE ||
-          landed.y < 0 || landed.y >= MAP_SIZE || dist[Index(landed)] >= 0 ||
-          (landed.map == INTERIOR_MAP && p.map != INTERIOR_MAP)) {
-        continue;
+    ForEachStep(p, [&](int, const Place& next_cell, const Place& landed) {
+      if (IsStepEvent(next_cell) || dist[Index(landed)] >= 0 || (landed.map == INTERIOR_MAP && p.map != INTERIOR_MAP)) {
+        return;
       }
       dist[Index(landed)] = dist[Index(p)] + 1;
       queue.push_back(landed);
-    }
+    });
   }
 }
 
@@ -225,7 +234,7 @@ void ScriptedPlayer::Add(Plan::Kind kind, int a, int b, int c) {
   p.a = a;
   p.b = b;
   p.c = c;
-  (detour_ ? detour_plans_ : plans_).push_back(std::move(p));
+  Adding().push_back(std::move(p));
 }
 
 void ScriptedPlayer::EndDetour() {
@@ -265,7 +274,7 @@ ScriptedPlayer& ScriptedPlayer::AwaitField() {
 }
 ScriptedPlayer& ScriptedPlayer::PressWhen(std::function<bool()> shown, int button) {
   Add(Plan::kPressWhen, button);
-  (detour_ ? detour_plans_ : plans_).back().shown = std::move(shown);
+  Adding().back().shown = std::move(shown);
   return *this;
 }
 ScriptedPlayer& ScriptedPlayer::HoldKey(int key) {
@@ -274,7 +283,7 @@ ScriptedPlayer& ScriptedPlayer::HoldKey(int key) {
 }
 ScriptedPlayer& ScriptedPlayer::Then(std::function<void()> check) {
   Add(Plan::kThen);
-  (detour_ ? detour_plans_ : plans_).back().check = std::move(check);
+  Adding().back().check = std::move(check);
   return *this;
 }
 ScriptedPlayer& ScriptedPlayer::Command(int option) {

@@ -141,6 +141,8 @@ class ScriptedPlayer {
   std::function<void(uint32_t)> on_look_;
   bool detour_ = false;
   std::deque<Plan> detour_plans_;
+  // Where a plan being added goes: the detour being made, or the queue.
+  std::deque<Plan>& Adding() { return detour_ ? detour_plans_ : plans_; }
   // Battles: whether one is on, how many were seen and won, and how much of
   // the sound log has been heard.
   // Looking at the screen: when last, and the keys held since.
