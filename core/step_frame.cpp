@@ -80,26 +80,26 @@ void RunDoor(const CellEvent& door) {
       break;
     case BUILDING_INN: {
       EnterTown(ox, oy);
-      CellEvent& exit = cell_events[INN_EXIT_MAP][INN_EXIT_X][INN_EXIT_Y];
+      CellEvent& exit = CellEventAt(INN_EXIT_CELL);
       exit.a = om;
       exit.b = ox;
       exit.c = oy;
       map_id = INTERIOR_MAP;
-      pos_x = INN_EXIT_X;
-      pos_y = INN_EXIT_Y - 1;
+      pos_x = INN_EXIT_CELL.x;
+      pos_y = INN_EXIT_CELL.y - 1;
       break;
     }
     case BUILDING_SHOP: {
       EnterTown(ox, oy);
-      CellEvent& exit = cell_events[SHOP_EXIT_MAP][SHOP_EXIT_X][SHOP_EXIT_Y];
+      CellEvent& exit = CellEventAt(SHOP_EXIT_CELL);
       exit.a = om;
       exit.b = ox;
       exit.c = oy;
       shop_helpers[0] = door.b;
       shop_helpers[1] = door.c;
       map_id = INTERIOR_MAP;
-      pos_x = SHOP_EXIT_X;
-      pos_y = SHOP_EXIT_Y - 1;
+      pos_x = SHOP_EXIT_CELL.x;
+      pos_y = SHOP_EXIT_CELL.y - 1;
       break;
     }
     default:

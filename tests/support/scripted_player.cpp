@@ -75,9 +75,9 @@ Place Arrive(Place p) {
       case BUILDING_WIDE_HOUSE:
         return {INTERIOR_MAP, cell.b, cell.c};
       case BUILDING_INN:
-        return {INTERIOR_MAP, INN_EXIT_X, INN_EXIT_Y - 1};
+        return {INTERIOR_MAP, INN_EXIT_CELL.x, INN_EXIT_CELL.y - 1};
       case BUILDING_SHOP:
-        return {INTERIOR_MAP, SHOP_EXIT_X, SHOP_EXIT_Y - 1};
+        return {INTERIOR_MAP, SHOP_EXIT_CELL.x, SHOP_EXIT_CELL.y - 1};
       default:
         break;
     }
