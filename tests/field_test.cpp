@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 #include "core/assets.h"
 #include "core/field_view.h"
 #include "core/scene.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "kit/kit.h"
 #include "tests/support/field_fixture.h"
 
@@ -134,6 +136,23 @@ TEST_F(IdleFrameTest, AHealingSpotFillsEveryMembersHitPointsButNotMagic) {
   for (int i = 0; i < PARTY_SIZE; i++) {
     EXPECT_EQ(combatants[i].hp, 50 + i) << "absent members too";
     EXPECT_EQ(combatants[i].mp, 2);
+  }
+}
+
+// A person shows its own entry of the text table and nothing else, however
+// far the story has come; entries 88..99 are empty and show an empty window.
+TEST_F(IdleFrameTest, ATalkShowsOnlyThePersonsTableTextWhateverTheStoryHasReached) {
+  const uint64_t empty = WindowRowsFor("");
+  for (int done : {0, 1}) {
+    for (int k = 0; k < EVENT_SLOT_COUNT; k++) event_slots[k].done = done;
+    for (int c = 0; c < 100; c++) {
+      SCOPED_TRACE("talk text " + std::to_string(c) + ", story flags " + std::to_string(done));
+      cell_events[0][100][99] = {CELL_PERSON, 12, DIR_DOWN, c};
+      facing = DIR_UP;
+      const uint64_t own = WindowRowsFor(talk_texts[c]);
+      EXPECT_EQ(own == empty, c >= 88);
+      EXPECT_EQ(WindowRowsOnTalking(), own);
+    }
   }
 }
 
