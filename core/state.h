@@ -32,6 +32,8 @@ constexpr int32_t INTERIOR_MAP = 1;
 constexpr int32_t INN_EXIT_MAP = 1, INN_EXIT_X = 27, INN_EXIT_Y = 34;
 constexpr int32_t SHOP_EXIT_MAP = 1, SHOP_EXIT_X = 12, SHOP_EXIT_Y = 35;
 
+// The tables have room for MAP_COUNT maps; only maps 0..MAP_FILE_COUNT - 1
+// have files, and every place the data, a save or a warp names lies on them.
 constexpr int32_t MAP_COUNT = 10;
 constexpr int32_t MAP_FILE_COUNT = 6;
 constexpr int32_t MAP_SIZE = 256;

@@ -282,6 +282,34 @@ TEST_F(StepFrameTest, WarpsMoveThePartyAndKeepTheTownMusicRules) {
   }
 }
 
+// Warp targets come from the data. Only the maps with files hold places: a
+// warp onto any other map, or off a map's cells, leaves the party on it.
+TEST_F(StepFrameTest, AWarpLeadsOnlyOntoTheMapsWithFiles) {
+  const struct {
+    int map, x, y;
+    bool moves;
+  } cases[] = {
+      {MAP_FILE_COUNT - 1, 150, 160, true}, {MAP_FILE_COUNT, 150, 160, false},
+      {MAP_COUNT - 1, 150, 160, false},     {-1, 150, 160, false},
+      {0, MAP_SIZE, 160, false},            {0, 150, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.map) + " (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+    FieldTest::SetUp();
+    cell_events[0][100][99] = {CELL_WARP, c.map, c.x, c.y};
+    facing = DIR_UP;
+    step_offset = 0.0;
+    scene = SCENE_STEP;
+    WalkOneStep(0.05);
+    if (c.moves) {
+      EXPECT_EQ(map_id * 1000000 + pos_x * 1000 + pos_y, c.map * 1000000 + c.x * 1000 + c.y);
+    } else {
+      EXPECT_EQ(map_id * 1000000 + pos_x * 1000 + pos_y, 100099);
+    }
+    ShutDownKit();
+  }
+}
+
 TEST_F(StepFrameTest, DoorsLeadIntoTheirInteriorsAndAimTheExitsBack) {
   const struct {
     int kind, b, c;
