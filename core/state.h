@@ -30,6 +30,8 @@ constexpr int32_t BUILDING_SHOP = 4;
 
 constexpr int32_t INTERIOR_MAP = 1;
 
+// The tables have room for MAP_COUNT maps; only maps 0..MAP_FILE_COUNT - 1
+// have files, and every place the data, a save or a warp names lies on them.
 constexpr int32_t MAP_COUNT = 10;
 constexpr int32_t MAP_FILE_COUNT = 6;
 constexpr int32_t MAP_SIZE = 256;

@@ -46,9 +46,10 @@ void ApplyTownRules(int32_t om, int32_t ox, int32_t oy) {
   }
 }
 
-// Warp targets come from the data: one outside the tables leaves the party where it is.
+// Warp targets come from the data: one off the maps that have files, or off
+// a map's cells, leaves the party where it is.
 bool ValidPlace(int32_t map, int32_t x, int32_t y) {
-  return map >= 0 && map < MAP_COUNT && x >= 0 && x < MAP_SIZE && y >= 0 && y < MAP_SIZE;
+  return map >= 0 && map < MAP_FILE_COUNT && x >= 0 && x < MAP_SIZE && y >= 0 && y < MAP_SIZE;
 }
 
 void RunWarp(const CellEvent& warp) {
