@@ -49,7 +49,6 @@ struct Kit {
 struct Sheet {
   const char* file;
   int count, across, w, h;
-  bool opaque_only = false;  // only the sprites without a black pixel (map tiles)
 };
 
 struct SideBySide {
@@ -76,10 +75,12 @@ struct SideBySide {
         SDL_SetColorKey(one, SDL_TRUE, 0);
         SDL_SetSurfaceRLE(one, 1);
         rle.push_back(one);
-        if (!s.opaque_only || !HasBlack(one)) drawn.push_back(k);
       }
     }
-    screen = SDL_CreateRGBSurfaceWithFormat(0, SCREEN_W, SCREEN_H, 16, SDL_PIXELFORMAT_RGB565);
+    // SDL draws on the kit's own back screen, so that every way meets the
+    // same target in the caches.
+    screen = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(KitScreenPixels(SCREEN_BACK)),
+                                                SCREEN_W, SCREEN_H, 16, SCREEN_W * 2, SDL_PIXELFORMAT_RGB565);
     // Sprite k goes to a place inside the screen, so neither side clips.
     for (int k = 0; k < s.count; ++k)
       places.push_back({(k * 97) % (SCREEN_W - s.w + 1), (k * 53) % (SCREEN_H - s.h + 1)});
@@ -92,46 +93,37 @@ struct SideBySide {
   bool Ok() const {
     for (ImageHandle h : handles)
       if (h == -1) return false;
-    return surface && screen && rle.size() == handles.size() && !drawn.empty();
+    return surface && screen && rle.size() == handles.size();
   }
   void DrawKit() const {
-    for (int k : drawn) DrawImageAt(places[k].x, places[k].y, handles[k], 1);
-  }
-  static bool HasBlack(const SDL_Surface* one) {
-    for (int y = 0; y < one->h; ++y) {
-      const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(one->pixels) + y * one->pitch);
-      if (std::find(row, row + one->w, 0) != row + one->w) return true;
-    }
-    return false;
+    for (int k = 0; k < sheet.count; ++k) DrawImageAt(places[k].x, places[k].y, handles[k], 1);
   }
   SDL_Rect SpriteRect(int k) const {
     return {(k % sheet.across) * sheet.w, (k / sheet.across) * sheet.h, sheet.w, sheet.h};
   }
   void DrawSdl() const {
-    for (int k : drawn) {
+    for (int k = 0; k < sheet.count; ++k) {
       SDL_Rect src = SpriteRect(k);
       SDL_Rect dst{places[k].x, places[k].y, sheet.w, sheet.h};
       SDL_BlitSurface(surface, &src, screen, &dst);
     }
   }
   void DrawSdlRle() const {
-    for (int k : drawn) {
+    for (int k = 0; k < sheet.count; ++k) {
       SDL_Rect dst{places[k].x, places[k].y, sheet.w, sheet.h};
       SDL_BlitSurface(rle[k], nullptr, screen, &dst);
     }
   }
-  // Each way draws every sprite once on black: the screens must be the same.
+  // Each way draws every sprite once on black: the pixels must be the same.
   bool SamePixels() const {
+    const uint16_t* px = KitScreenPixels(SCREEN_BACK);
     ClearDrawTarget();
     DrawKit();
-    const uint16_t* kit = KitScreenPixels(SCREEN_BACK);
+    const std::vector<uint16_t> kit(px, px + SCREEN_W * SCREEN_H);
     for (bool use_rle : {false, true}) {
-      SDL_FillRect(screen, nullptr, 0);
+      ClearDrawTarget();
       if (use_rle) DrawSdlRle(); else DrawSdl();
-      for (int y = 0; y < SCREEN_H; ++y)
-        if (std::memcmp(kit + y * SCREEN_W,
-                        static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch, SCREEN_W * 2) != 0)
-          return false;
+      if (!std::equal(kit.begin(), kit.end(), px)) return false;
     }
     return true;
   }
@@ -141,7 +133,6 @@ struct SideBySide {
   std::vector<SDL_Point> places;
   SDL_Surface* surface = nullptr;
   std::vector<SDL_Surface*> rle;  // sprite k alone, RLE-encoded
-  std::vector<int> drawn;         // the sprites each way draws
   SDL_Surface* screen = nullptr;
 };
 
@@ -155,8 +146,7 @@ void Report(benchmark::State& state, const char* ours, double ours_ns, const cha
 }
 
 const Sheet kSheets[] = {
-    {"map00.bmp", 72, 8, 32, 32},     // 32 x 32 tiles
-    {"map00.bmp", 72, 8, 32, 32, true},  // the fully opaque ones
+    {"map00.bmp", 72, 8, 32, 32},     // 32 x 32 map tiles (every one fully opaque)
     {"char1.bmp", 144, 18, 32, 48},   // walking frames
     {"enemy0.bmp", 30, 6, 96, 96},    // enemies
     {"effect04.bmp", 1, 1, 640, 256}, // a picture as wide as the screen
@@ -164,16 +154,18 @@ const Sheet kSheets[] = {
 };
 
 // Keyed blits of every sprite of a sheet, ours against SDL_BlitSurface with
-// the plain colour key and with the RLE colour key: ratio is ours / plain,
-// ratio_rle ours / RLE.
+// the plain colour key and with the RLE colour key: the median time of a
+// blit each way; ratio is ours / plain, ratio_rle ours / RLE.
 void BM_KeyedBlitVsSdl(benchmark::State& state) {
   Kit kit;
   const Sheet& sheet = kSheets[state.range(0)];
-  state.SetLabel(std::string(sheet.file) + (sheet.opaque_only ? " opaque" : ""));
+  state.SetLabel(sheet.file);
   SideBySide sides(sheet);
   if (!sides.Ok()) return state.SkipWithError("a sheet did not load");
   if (!sides.SamePixels()) return state.SkipWithError("the kit and SDL drew different pixels");
-  double ns[3] = {};  // ours, plain, RLE
+  // Each iteration's time of each way; the medians leave out the
+  // iterations that another program on the machine cut into.
+  std::vector<double> ns[3];  // ours, plain, RLE
   const std::function<void()> ways[3] = {[&] { sides.DrawKit(); }, [&] { sides.DrawSdl(); },
                                          [&] { sides.DrawSdlRle(); }};
   int first = 0;
@@ -182,17 +174,23 @@ void BM_KeyedBlitVsSdl(benchmark::State& state) {
       const int way = (first + i) % 3;
       const Clock::time_point t0 = Clock::now();
       ways[way]();
-      ns[way] += Ns(t0, Clock::now());
+      const Clock::time_point t1 = Clock::now();
+      ns[way].push_back(Ns(t0, t1));
     }
     first = (first + 1) % 3;
     benchmark::ClobberMemory();
   }
-  const double units = static_cast<double>(state.iterations()) * static_cast<double>(sides.drawn.size());
-  Report(state, "kit_ns", ns[0], "sdl_ns", ns[1], units);
-  state.counters["sdl_rle_ns"] = ns[2] / units;
-  state.counters["ratio_rle"] = ns[2] > 0 ? ns[0] / ns[2] : 0;
+  double median[3];
+  for (int way = 0; way < 3; ++way) {
+    std::nth_element(ns[way].begin(), ns[way].begin() + ns[way].size() / 2, ns[way].end());
+    median[way] = ns[way][ns[way].size() / 2];
+  }
+  const double units = sheet.count;
+  Report(state, "kit_ns", median[0], "sdl_ns", median[1], units);
+  state.counters["sdl_rle_ns"] = median[2] / units;
+  state.counters["ratio_rle"] = median[2] > 0 ? median[0] / median[2] : 0;
 }
-BENCHMARK(BM_KeyedBlitVsSdl)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyedBlitVsSdl)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // The battle view's solid 480 x 480 fill against memset of the same rows.
 // Arg: the colour (black, as the battle clears; a dark blue, as the panel).
