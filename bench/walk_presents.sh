@@ -46,10 +46,12 @@ if [[ "${1:-}" == --inside ]]; then
   kill "$game"
   wait "$game" 2>/dev/null || true
   grep '^present-probe:' "$work/stderr.txt" | tail -n +$((before + 2)) | head -n -1 >"$work/seconds.txt"
-  # The median, the least and the mean of one field of the seconds.
+  # One field of the spans, a second: the median, the least and the mean.
   summary() {
-    sed -n "s/.* $1=\([0-9.]*\).*/\1/p" "$work/seconds.txt" | sort -n |
-      awk '{ v[NR] = $1; s += $1 } END { if (NR) printf "%s %s %s %d\n", v[int((NR + 1) / 2)], v[1], s / NR, NR }'
+    awk -v field="$1" '{ for (i = 2; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
+                         print v[field] / v["span_s"] }' "$work/seconds.txt" | sort -n |
+      awk '{ v[NR] = $1; s += $1 }
+           END { if (NR) printf "%.1f %.1f %.1f %d\n", v[int((NR + 1) / 2)], v[1], s / NR, NR }'
   }
   read -r median least mean n < <(summary presents) || { echo "walk_presents: no whole second of walking" >&2; exit 1; }
   echo "presents a second while walking ($n s): median $median, least $least, mean $mean"

@@ -12,9 +12,10 @@
 // With SULVANETH_PROBE_FILES set it also prints, for every file of ./data/
 // opened before the title, the wall and main-thread CPU time so far. With
 // SULVANETH_PROBE_PRESENTS set it prints, after every present that ends a
-// second of wall time since the last such line, the presents in it, the
-// main thread's sleeps in it and the whole process's CPU time in it:
-// "present-probe: t_s=12.00 presents=55 sleeps=60 cpu_ms=141.2". The kit
+// second of wall time or more since the last such line, that span, the
+// presents in it, the main thread's sleeps in it and the whole process's
+// CPU time in it: "present-probe: t_s=12.00 span_s=1.017 presents=56
+// sleeps=61 cpu_ms=141.2". The kit
 // sleeps once a frame, to the next 1/60 s tick, whether or not it shows the
 // frame (a frame that shows the picture before it again is not shown), so
 // while the game only plays on, its sleeps count its frames.
@@ -119,8 +120,9 @@ void NotePresentSecond() {
   if (mark == 0) mark = now, mark_cpu = cpu, mark_sleeps = main_sleeps;
   ++count;
   if (now - mark < 1000000000) return;
-  std::fprintf(stderr, "present-probe: t_s=%.2f presents=%d sleeps=%lld cpu_ms=%.1f\n", now / 1e9,
-               count, static_cast<long long>(main_sleeps - mark_sleeps), (cpu - mark_cpu) / 1e6);
+  std::fprintf(stderr, "present-probe: t_s=%.2f span_s=%.3f presents=%d sleeps=%lld cpu_ms=%.1f\n",
+               now / 1e9, (now - mark) / 1e9, count, static_cast<long long>(main_sleeps - mark_sleeps),
+               (cpu - mark_cpu) / 1e6);
   mark = now, mark_cpu = cpu, mark_sleeps = main_sleeps, count = 0;
 }
 
