@@ -72,6 +72,11 @@ inline uint16_t Blend565(uint32_t src, uint32_t dst, uint32_t a) {
   return static_cast<uint16_t>((r << 11) | (g << 5) | bl);
 }
 
+// 5 or 6 bits of an RGB565 channel widened to 8 by repeating the top bits,
+// so white stays 255 and narrowing again gives the same value.
+inline uint8_t Widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+inline uint8_t Widen6(uint32_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+
 // ---- images (image.cpp) ----------------------------------------------------
 struct Picture {
   std::shared_ptr<uint16_t[]> pixels;  // RGB565, row-major
@@ -130,6 +135,17 @@ void StartInput();
 void StopInput();
 void HandleInputEvent(const SDL_Event& event);  // controller hot-plug
 
+// ---- the front scaled to the window's pixels (front_scale.cpp) --------------
+// Where the 640 x 480 picture goes in a window of out_w x out_h pixels: the
+// largest whole scale that fits, or the largest fitting fraction when the
+// window is smaller than the picture; centred.
+Rect PictureRect(int out_w, int out_h);
+// Draws the front at place (from PictureRect) into a window's 32-bit pixels,
+// rows pitch bytes apart, each RGB565 value as colours[value]; nearest pixel,
+// nothing outside place is touched.
+void ScaleFront(const uint16_t* front, const Rect& place, uint8_t* pixels, int pitch,
+                const uint32_t* colours);
+
 // ---- window (video.cpp) ----------------------------------------------------
 int OpenWindow();  // 0, or -1 with the reason in SDL_GetError
 void CloseWindow();
@@ -144,6 +160,9 @@ int ShownCount();           // shows since StartKit
 // Shows the front now whatever it holds: with a window, the whole upload,
 // scale and present (for the present bench).
 void ShowFrontNow();
+// How the window is drawn, as "opengl 1280x1024" or "own pixels 1280x1024";
+// empty without a window.
+const char* PresentWay();
 void SetCursorShown(bool shown);
 
 // ---- clocks (clock.cpp) ----------------------------------------------------

@@ -1,15 +1,24 @@
-// Preloaded into the real game by startup_time.sh and play_memory.sh: times
-// the start-up from exec to the first frame of the title menu, and tells
-// apart the time the loading takes from the time spent opening the window
-// and its renderer, presenting frames and sleeping between them (the flip
-// tests pace themselves to the 1/60 s tick, so their length says nothing
-// about the loading).
+// Preloaded into the real game by startup_time.sh, play_memory.sh and
+// walk_presents.sh: times the start-up from exec to the first frame of the
+// title menu, and tells apart the time the loading takes from the time spent
+// opening the window and its renderer, presenting frames and sleeping
+// between them (the flip tests pace themselves to the 1/60 s tick, so their
+// length says nothing about the loading). A present is a renderer's present
+// or an update of the window's own pixels, whichever the kit draws with.
 //
 // The title menu is the first frame shown after the first keyboard read:
 // nothing before the menu reads input. At that frame the probe prints one
 // line on stderr and, when SULVANETH_PROBE_EXIT is set, ends the program.
 // With SULVANETH_PROBE_FILES set it also prints, for every file of ./data/
-// opened before the title, the wall and main-thread CPU time so far.
+// opened before the title, the wall and main-thread CPU time so far. With
+// SULVANETH_PROBE_PRESENTS set it prints, after every present that ends a
+// second of wall time or more since the last such line, that span, the
+// presents in it, the main thread's sleeps in it and the whole process's
+// CPU time in it: "present-probe: t_s=12.00 span_s=1.017 presents=56
+// sleeps=61 cpu_ms=141.2". The kit
+// sleeps once a frame, to the next 1/60 s tick, whether or not it shows the
+// frame (a frame that shows the picture before it again is not shown), so
+// while the game only plays on, its sleeps count its frames.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <sys/syscall.h>
@@ -24,9 +33,11 @@ namespace {
 
 pid_t main_thread = 0;
 bool done = false;
-bool OnMain() { return !done && static_cast<pid_t>(syscall(SYS_gettid)) == main_thread; }
+bool OnMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == main_thread; }
+bool OnMain() { return !done && OnMainThread(); }
 
 bool keyboard_read = false;
+int64_t main_sleeps = 0;  // the main thread's sleeps, all told
 int presents = 0;
 // Wall and main-thread CPU time spent in what is left out.
 struct Spent {
@@ -98,6 +109,42 @@ void NoteFile(const char* path) {
                t0 ? (Now() - std::atoll(t0)) / 1e6 : -1.0, Now(CLOCK_THREAD_CPUTIME_ID) / 1e6);
 }
 
+// The presents of each second, as told above.
+void NotePresentSecond() {
+  static const bool wanted = std::getenv("SULVANETH_PROBE_PRESENTS") != nullptr;
+  static int64_t mark = 0, mark_cpu = 0, mark_sleeps = 0;
+  static int count = 0;
+  if (!wanted) return;
+  const int64_t now = Now(CLOCK_MONOTONIC);
+  const int64_t cpu = Now(CLOCK_PROCESS_CPUTIME_ID);
+  if (mark == 0) mark = now, mark_cpu = cpu, mark_sleeps = main_sleeps;
+  ++count;
+  if (now - mark < 1000000000) return;
+  std::fprintf(stderr, "present-probe: t_s=%.2f span_s=%.3f presents=%d sleeps=%lld cpu_ms=%.1f\n",
+               now / 1e9, (now - mark) / 1e9, count, static_cast<long long>(main_sleeps - mark_sleeps),
+               (cpu - mark_cpu) / 1e6);
+  mark = now, mark_cpu = cpu, mark_sleeps = main_sleeps, count = 0;
+}
+
+// A present: timed and counted on the main thread; the title's report at
+// the first present after the first keyboard read.
+template <typename F>
+auto Present(F present) {
+  bool timed;
+  decltype(present()) result;
+  {
+    Timer timer(presenting);
+    timed = timer.timed();
+    result = present();
+  }
+  NotePresentSecond();
+  if (timed) {
+    ++presents;
+    if (keyboard_read) Report();
+  }
+  return result;
+}
+
 __attribute__((constructor)) void Start() { main_thread = static_cast<pid_t>(syscall(SYS_gettid)); }
 
 }  // namespace
@@ -142,15 +189,22 @@ int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect*
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {
   static auto real = Real<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
-  bool timed;
-  {
-    Timer timer(presenting);
-    timed = timer.timed();
-    real(renderer);
-  }
-  if (!timed) return;
-  ++presents;
-  if (keyboard_read) Report();
+  Present([&] { return real(renderer), 0; });
+}
+
+SDL_Surface* SDL_GetWindowSurface(SDL_Window* window) {
+  static auto real = Real<SDL_Surface* (*)(SDL_Window*)>("SDL_GetWindowSurface");
+  TIMED(opening, real(window));
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+  static auto real = Real<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
+  return Present([&] { return real(window); });
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+  static auto real = Real<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
+  return Present([&] { return real(window, rects, count); });
 }
 
 const Uint8* SDL_GetKeyboardState(int* numkeys) {
@@ -173,11 +227,13 @@ FILE* fopen64(const char* path, const char* mode) {
 
 int nanosleep(const struct timespec* req, struct timespec* rem) {
   static auto real = Real<int (*)(const struct timespec*, struct timespec*)>("nanosleep");
+  if (OnMainThread()) ++main_sleeps;
   TIMED(sleeping, real(req, rem));
 }
 
 int clock_nanosleep(clockid_t clock, int flags, const struct timespec* req, struct timespec* rem) {
   static auto real = Real<int (*)(clockid_t, int, const struct timespec*, struct timespec*)>("clock_nanosleep");
+  if (OnMainThread()) ++main_sleeps;
   TIMED(sleeping, real(clock, flags, req, rem));
 }
 
