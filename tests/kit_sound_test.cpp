@@ -1,6 +1,7 @@
 // Sound handles, music, the headless back end's log of what was played, the
 // checks that keep damaged sound files away from the decoders, the themes'
-// streamed playback and the mix's headroom.
+// streamed playback, the mix's headroom, the sounds' memory and the ways the
+// program ends while sound plays.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
