@@ -63,7 +63,7 @@ int IsKeyDown(int key);
 int ReadInputBits(int device);
 
 // ---- sound ----------------------------------------------------------------
-SoundHandle LoadSoundFile(const char* file);  // WAV or Ogg Vorbis by content; -1 on failure
+SoundHandle LoadSoundFile(const char* file);  // WAV, Ogg Vorbis or MP3 by content; -1 on failure
 void PlaySoundHandle(SoundHandle handle, int play_type);  // restarts from the beginning
 void StopSoundHandle(SoundHandle handle);
 void StartMusicFile(const char* file, int play_type);  // one looping file at a time

@@ -128,7 +128,10 @@ int DecodeCp932(const char* s, uint32_t* codepoint);
 
 // ---- sound (sound.cpp) -----------------------------------------------------
 void StartSound();  // opens audio unless headless; silent when it cannot
-void StopSound();
+void StopSound();   // the device first, then what it played
+// At most this much is held in samples and rings for all sounds and the music.
+constexpr int64_t kSoundBudgetBytes = int64_t{48} << 20;
+int64_t SoundBytesHeld();
 
 // ---- input (input.cpp) -----------------------------------------------------
 void StartInput();
