@@ -144,9 +144,10 @@ int FirstStep(Place from, Place to) {
 
 }  // namespace
 
+// Each search keeps its own table: a visit may start another search (the
+// steps from a cell found to somewhere else) without disturbing this one.
 void VisitByDistance(FieldCell from, const std::function<bool(const FieldCell&, int steps)>& visit) {
-  static std::vector<int> dist(MAP_FILE_COUNT * MAP_SIZE * MAP_SIZE);
-  std::fill(dist.begin(), dist.end(), -1);
+  std::vector<int> dist(MAP_FILE_COUNT * MAP_SIZE * MAP_SIZE, -1);
   std::vector<Place> queue;
   queue.reserve(4096);
   const Place start{from.map, from.x, from.y};
@@ -479,7 +480,10 @@ void ScriptedPlayer::MarkActive(uint32_t now) {
 void ScriptedPlayer::Poll(uint32_t now, HeadlessInput& in) {
   if (held_key_ >= 0) in.keys[held_key_] = true;
   if (closing_ || now > limit_ms_) {
-    if (!closing_) Note("time is up");
+    if (!closing_) {
+      Note("time is up");
+      out_of_time_ = true;
+    }
     closing_ = true;
     in.closing = true;
     return;

@@ -85,6 +85,10 @@ class ScriptedPlayer {
     *y = plans_.front().c;
     return true;
   }
+  // Whether the plan in front is a roam (fighting beside a cell).
+  bool Roaming() const { return !plans_.empty() && plans_.front().kind == Plan::kRoam; }
+  // Whether the time limit closed the game.
+  bool OutOfTime() const { return out_of_time_; }
   int Victories() const { return victories_; }
   int BattlesSeen() const { return battles_seen_; }
   bool Done() const { return plans_.empty(); }
@@ -133,6 +137,7 @@ class ScriptedPlayer {
   int quiet_presents_ = 0;
   int held_key_ = -1;
   bool closing_ = false;
+  bool out_of_time_ = false;
   int unplanned_option_ = -1;
   std::function<void()> on_battle_begins_;
   std::function<void()> on_battle_look_;
@@ -176,7 +181,8 @@ struct FieldCell {
 // depends on the door last used.
 FieldCell NearestCell(FieldCell from, const std::function<bool(const FieldCell&)>& wanted, int* steps = nullptr);
 // The same search, visiting every cell it reaches nearest first with its
-// number of steps, until `visit` returns true.
+// number of steps, until `visit` returns true. A visit may start a search of
+// its own.
 void VisitByDistance(FieldCell from, const std::function<bool(const FieldCell&, int steps)>& visit);
 // Whether the party can stand on the cell (no blocking tile, nobody there).
 bool CellEnterable(int map, int x, int y);
