@@ -1,16 +1,22 @@
-// The scripted player's search by distance, on a small world: a room of free
-// cells walled in on map 0. A visit may start another search (the balance
-// programs ask, of each rest found, how far it lies from the way); the search
-// around it must still visit every cell of the room once, nearest first, and
-// end.
+// The scripted player's own workings. Its search by distance, on a small
+// world (a room of free cells walled in on map 0): a visit may start another
+// search (the balance programs ask, of each rest found, how far it lies from
+// the way); the search around it must still visit every cell of the room
+// once, nearest first, and end. And its eye for the battle view: the enemies
+// it sees are where the ring puts them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <tuple>
+#include <vector>
 
+#include "battle/battle_view.h"
 #include "core/state.h"
+#include "kit/kit.h"
+#include "tests/battle_fixture.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/scripted_player.h"
 
@@ -74,6 +80,50 @@ TEST_F(WalkSearchTest, ASearchStartedInsideAVisitLeavesTheOuterSearchWhole) {
     for (const auto& [cell, n] : visits) EXPECT_EQ(n, 1) << std::get<1>(cell) << "," << std::get<2>(cell);
     EXPECT_TRUE(in_order);
   }
+}
+
+// Every kind of enemy, three at a time side by side (their pictures 4 px
+// apart) and alone, seen at view angles all round the ring: each picture
+// wholly in view is seen within a few units of its ring offset, and no
+// picture is seen twice.
+class EnemiesInViewTest : public BattleTest {};
+
+TEST_F(EnemiesInViewTest, EachEnemyIsSeenWhereTheRingPutsIt) {
+  int worst = 0;
+  for (int first = 0; first < ENEMY_KINDS; first += 3) {
+    for (const bool alone : {false, true}) {
+      for (int s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) combatants[s].active = 0;
+      const int count = alone ? 1 : 3;
+      for (int i = 0; i < count && first + i < ENEMY_KINDS; i++) {
+        Combatant& e = combatants[FIRST_ENEMY_SLOT + i];
+        e = enemy_templates[first + i];
+        e.active = 1;
+        e.kind = first + i;
+        e.hp = 1;
+        e.battle_position = i - 1;
+      }
+      for (int v = -300; v < 500; v += 7) {
+        SetDrawTarget(SCREEN_BACK);
+        DrawBattleView(v, 0, 0, 0);
+        CopyBackToFront();
+        const std::vector<int> seen = EnemiesInView();
+        int partly = 0;
+        for (int s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) {
+          const Combatant& e = combatants[s];
+          if (e.active == 0) continue;
+          const int left = SpriteLeft(e.battle_position, v), offset = RingOffset(e.battle_position, v);
+          if (left + 96 > 0 && left < VIEW_PIXELS) partly++;
+          if (left < 0 || left + 96 > VIEW_PIXELS) continue;
+          int nearest = 1000;
+          for (int m : seen) nearest = std::min(nearest, std::abs(m - offset));
+          worst = std::max(worst, nearest);
+          EXPECT_LE(nearest, 12) << "kind " << e.kind << " at " << offset << ", view " << v;
+        }
+        EXPECT_LE(static_cast<int>(seen.size()), partly) << "kinds from " << first << ", view " << v;
+      }
+    }
+  }
+  std::printf("worst judged middle: %d units off\n", worst);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ bool TheEndShows() {
 }
 
 ScriptedPlayer& AddWaypoint(ScriptedPlayer& player, const Waypoint& w, const std::function<void(const char*)>& failed,
-                            const std::function<void()>& at_the_end) {
+                            const std::function<void()>& at_the_end,
+                            const std::function<void(const Waypoint&)>& arrived) {
   const auto check = [holds = w.holds, what = w.what, failed] {
     if (holds && !holds()) failed(what);
   };
@@ -45,10 +46,15 @@ ScriptedPlayer& AddWaypoint(ScriptedPlayer& player, const Waypoint& w, const std
       StepOn(player, w.map, w.x, w.y);
       break;
     case Waypoint::kTalk:
-      TalkFrom(player, w.map, w.x, w.y, w.face);
-      break;
     case Waypoint::kAnswer:
-      player.WalkTo(w.map, w.x, w.y).AwaitField().Face(w.face).Press(INPUT_BUTTON1).Choose(0).AwaitField();
+      if (arrived) {
+        player.WalkTo(w.map, w.x, w.y).Then([arrived, w] { arrived(w); });
+      }
+      if (w.kind == Waypoint::kTalk) {
+        TalkFrom(player, w.map, w.x, w.y, w.face);
+      } else {
+        player.WalkTo(w.map, w.x, w.y).AwaitField().Face(w.face).Press(INPUT_BUTTON1).Choose(0).AwaitField();
+      }
       break;
     case Waypoint::kTheEnd:
       return player.WalkTo(w.map, w.x, w.y).PressWhen(

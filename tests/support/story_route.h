@@ -43,10 +43,13 @@ const std::vector<RouteStage>& StoryRoute();
 
 // Adds a waypoint's plans and then its check, which calls `failed` with what
 // went wrong when it does not hold. For kTheEnd, `at_the_end` is called once
-// "THE END" shows, before the press that ends the game.
+// "THE END" shows, before the press that ends the game. For kTalk and
+// kAnswer, `arrived` is called once the party stands on the cell, before it
+// turns to the person (the last step may have brought a battle).
 ScriptedPlayer& AddWaypoint(ScriptedPlayer& player, const Waypoint& waypoint,
                             const std::function<void(const char* what)>& failed,
-                            const std::function<void()>& at_the_end = {});
+                            const std::function<void()>& at_the_end = {},
+                            const std::function<void(const Waypoint&)>& arrived = {});
 
 // Talks to the story person beside a cell and lives through the scene,
 // fighting its battle (the player fights whenever a battle comes), until the
