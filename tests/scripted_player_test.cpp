@@ -2,19 +2,24 @@
 // world (a room of free cells walled in on map 0): a visit may start another
 // search (the balance programs ask, of each rest found, how far it lies from
 // the way); the search around it must still visit every cell of the room
-// once, nearest first, and end. And its eye for the battle view: the enemies
-// it sees are where the ring puts them.
+// once, nearest first, and end. Its eye for the battle view: the enemies it
+// sees are where the ring puts them. And its aim as a person, a reaction
+// time late.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
+#include "battle/battle_state.h"
 #include "battle/battle_view.h"
+#include "core/party_panel.h"
 #include "core/state.h"
+#include "kit/headless.h"
 #include "kit/kit.h"
 #include "tests/battle_fixture.h"
 #include "tests/support/game_fixture.h"
@@ -124,6 +129,58 @@ TEST_F(EnemiesInViewTest, EachEnemyIsSeenWhereTheRingPutsIt) {
     }
   }
   std::printf("worst judged middle: %d units off\n", worst);
+}
+
+// A person aims from the view with a reaction time: it turns toward the
+// enemy it sees (or round one way to look for one out of view), takes in a
+// quarter second late that the sight is over it and so goes past it, comes
+// back, and strikes with the sight over it. The bot strikes at once, never
+// going past.
+TEST_F(EnemiesInViewTest, APersonGoesPastTheEnemyComesBackAndStrikesWithTheSightOverIt) {
+  const struct {
+    int place;
+    bool person, passes;
+  } cases[] = {
+      {0, true, false},   // under the sight already
+      {1, true, true},    // 100 units to the right
+      {-2, true, true},   // 200 to the left
+      {4, true, true},    // 400 to the right, out of view
+      {1, false, false},
+      {-2, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.place) + (c.person ? " as a person" : " at once"));
+    for (int s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) combatants[s].active = 0;
+    Combatant& e = combatants[FIRST_ENEMY_SLOT];
+    e = enemy_templates[3];
+    e.active = 1;
+    e.kind = 3;
+    e.hp = e.max_hp;
+    e.battle_position = c.place;
+    battle.view = 0.0;
+    SetDrawTarget(SCREEN_BACK);
+    DrawStatusPanel();
+    ScriptedPlayer player;
+    if (c.person) player.PlayLikeAPerson(7);
+    // Where the enemy stands from the sight at every look.
+    int least = 1000, most = -1000;
+    player.OnLook([&](uint32_t) {
+      const int offset = RingOffset(c.place, static_cast<int>(battle.view));
+      least = std::min(least, offset);
+      most = std::max(most, offset);
+    });
+    player.Attach();
+    const uint32_t from = timeGetTime();
+    AimView(&battle.view, MEMBER_HERO);
+    HeadlessSetInput({});
+    HeadlessWatchText({});
+    EXPECT_TRUE(InSight(c.place, static_cast<int>(battle.view))) << battle.view;
+    const bool passed = (c.place > 0 ? least : -most) < -SIGHT_REACH;
+    EXPECT_EQ(passed, c.passes) << least << ".." << most;
+    if (c.person) {
+      EXPECT_GE(timeGetTime() - from, 250u);
+    }
+  }
 }
 
 }  // namespace

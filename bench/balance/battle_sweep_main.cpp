@@ -10,7 +10,7 @@
 //
 //   battle_sweep [--maps=0,2,3,4,5] [--quarters=0,1,2,3] [--seeds=10]
 //                [--first-seed=1] [--battles=60] [--jobs=4] [--ends=low,high]
-//                [--story=2,3,...] [--verbose] [--help]
+//                [--story=2,3,...] [--player=bot|person] [--verbose] [--help]
 //
 // A list may hold ranges ("1-5"); a bad option or number is an error
 // (exit 2). A program that crashes is reported with its seed and not run
@@ -26,6 +26,11 @@
 // party (10, from its full strength), and the sorceress's death spell once
 // her guards have fallen (17), whose battle costs what the guards took
 // before it.
+//
+// With --player=person the scripted player plays as a person does
+// (ScriptedPlayer::PlayLikeAPerson: aim from the view with a reaction time,
+// messages read, the boomerang's buttons at a hand's pace), as honest_run's
+// person does.
 //
 // Prints one row per quarter, party and level: battles, the mean, 90th
 // percentile and worst share of the party's hit points a battle takes (a
@@ -141,6 +146,7 @@ struct Options {
   int jobs = 4;
   bool low = true, high = true;
   bool verbose = false;  // the programs' own error output shows
+  bool person = false;   // the scripted player plays as a person
   std::vector<int> story;
 };
 
@@ -149,6 +155,7 @@ struct Job {
   int map, quarter, party, level;
   int lineup;  // a story lineup fought in the quarter's place, or -1
   Script script;
+  bool person;
   uint32_t seed;
   int battles;
   std::string out;  // the file each battle's line is appended to
@@ -236,6 +243,7 @@ ScratchDir* scratch = nullptr;
   static Job j;
   j = job;
   player.AnswerUnplannedMenusWith(0);
+  if (job.person) player.PlayLikeAPerson(job.seed);
   // The death spell ends its battle by its script: what the battle cost is
   // what the guards took before it.
   static double share_before_spell = 0;
@@ -385,7 +393,8 @@ const StoryBattle* StoryBattleOf(int lineup) {
 
 const char kUsage[] =
     "usage: battle_sweep [--maps=0,2,3,4,5] [--quarters=0,1,2,3] [--seeds=10] [--first-seed=1]\n"
-    "                    [--battles=60] [--jobs=4] [--ends=low,high] [--story=2,3,...] [--verbose]\n";
+    "                    [--battles=60] [--jobs=4] [--ends=low,high] [--story=2,3,...]\n"
+    "                    [--player=bot|person] [--verbose]\n";
 
 // Reads the options into o; false (with a message) on anything it does not know.
 bool ReadOptions(int argc, char** argv, Options& o) {
@@ -416,6 +425,9 @@ bool ReadOptions(int argc, char** argv, Options& o) {
     } else if (name == "--story") {
       ok = ParseList(v, &o.story);
       for (int k : o.story) ok = ok && StoryBattleOf(k) != nullptr;
+    } else if (name == "--player") {
+      o.person = std::strcmp(v, "person") == 0;
+      ok = o.person || std::strcmp(v, "bot") == 0;
     } else if (name == "--ends") {
       const std::string ends = v;
       o.low = ends == "low" || ends == "low,high" || ends == "high,low";
@@ -456,7 +468,8 @@ int main(int argc, char** argv) {
     if (!Has(o.story, b.lineup)) continue;
     Row r{{0, 0, b.party, b.level, b.level}, b.level, {}, b.lineup};
     for (int s = 0; s < o.seeds; s++) {
-      Job j{0, 0, b.party, b.level, b.lineup, b.script, static_cast<uint32_t>(o.first_seed + s), o.battles, ""};
+      Job j{0, 0, b.party, b.level, b.lineup, b.script, o.person, static_cast<uint32_t>(o.first_seed + s), o.battles,
+            ""};
       j.out = std::string(dir) + "/" + std::to_string(rows.size()) + "_" + std::to_string(s) + ".txt";
       r.jobs.push_back(j);
     }
@@ -470,8 +483,8 @@ int main(int argc, char** argv) {
     for (int level : levels) {
       Row r{p, level, {}};
       for (int s = 0; s < o.seeds; s++) {
-        Job j{p.map, p.quarter, p.party, level, -1, Script::kNone, static_cast<uint32_t>(o.first_seed + s), o.battles,
-              ""};
+        Job j{p.map, p.quarter, p.party, level, -1, Script::kNone, o.person, static_cast<uint32_t>(o.first_seed + s),
+              o.battles, ""};
         j.out = std::string(dir) + "/" + std::to_string(rows.size()) + "_" + std::to_string(s) + ".txt";
         r.jobs.push_back(j);
       }

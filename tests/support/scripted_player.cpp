@@ -29,6 +29,8 @@ constexpr int kOnTargetUnits = 8;
 constexpr uint32_t kLookAroundMs = 3000;
 constexpr uint32_t kReadMs = 1000;
 constexpr uint32_t kLapPhaseMs = 125;
+// How far a dazzled member's view is knocked aside, as a player learns it.
+constexpr int kKnockUnits = 48;
 
 uint16_t Rgb(int r, int g, int b) {
   return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
@@ -324,6 +326,7 @@ void ScriptedPlayer::ReadMessageText(int x, int y, const char* text) {
   message_rows_[r] += text;
   static const std::string chant = Sjis("サシーピアの詠唱を始めた");
   static const std::string cast = Sjis("サシーピアの魔法を使った");
+  static const std::string dazzled = Sjis("は目が眩んでいる");
   const std::string shown = message_rows_[0] + message_rows_[1] + message_rows_[2] + message_rows_[3];
   const auto says = [&shown](const std::string& words) {
     for (size_t at = shown.find(words); at != std::string::npos; at = shown.find(words, at + 1)) {
@@ -336,6 +339,7 @@ void ScriptedPlayer::ReadMessageText(int x, int y, const char* text) {
   } else if (says(chant)) {
     chant_read_ = true;
   }
+  dazzled_read_ = says(dazzled);
 }
 
 bool ScriptedPlayer::SorceressChants() const { return person_ ? chant_read_ : boss_chanting == 1; }
@@ -590,6 +594,24 @@ void ScriptedPlayer::AimLikeAPerson(uint32_t now, HeadlessInput& in) {
     aim_hold_ = 0;
     aim_error_ = std::uniform_int_distribution<int>(-kAimErrorUnits, kAimErrorUnits)(person_random_);
     last_enemy_seen_ = now;
+    if (dazzled_read_) {
+      // It cannot see: once it acts, back by the knock one way or the other.
+      aim_step_ = AimStep::kGuessing;
+      aim_hold_ = std::uniform_int_distribution<int>(0, 1)(person_random_) == 0 ? INPUT_LEFT : INPUT_RIGHT;
+      aim_until_ = now + kReactionMs + static_cast<uint32_t>(kKnockUnits * 1000.0 / AIM_SPEED);
+      Note("is dazzled and guesses");
+    }
+  }
+  if (aim_step_ == AimStep::kGuessing) {
+    if (now < aim_until_) {
+      in.bits = aim_until_ - now <= static_cast<uint32_t>(kKnockUnits * 1000.0 / AIM_SPEED) ? aim_hold_ : 0;
+      return;
+    }
+    aim_hold_ = 0;
+    aim_step_ = AimStep::kStruck;
+    Note("strikes");
+    Tap(now, INPUT_BUTTON1, 40, 100, in);
+    return;
   }
   Glance glance{now, false, 0};
   for (int middle : EnemiesInView()) {
@@ -646,6 +668,7 @@ void ScriptedPlayer::AimLikeAPerson(uint32_t now, HeadlessInput& in) {
       aim_step_ = AimStep::kSettling;
       aim_until_ = now + kReactionMs;
       break;
+    case AimStep::kGuessing:
     case AimStep::kStruck:
       aim_hold_ = 0;
       break;

@@ -59,7 +59,9 @@ class ScriptedPlayer {
   // message for a second after it is typed before answering it; it presses
   // the boomerang's buttons in turn no faster than four times a second; and
   // it knows the sorceress chants only from her line in the message window.
-  // `seed` draws its aim errors.
+  // A member who is dazzled (the message says so) sees a black view: it
+  // guesses which way the view was knocked aside and turns back that far
+  // before it strikes. `seed` draws its aim errors and guesses.
   ScriptedPlayer& PlayLikeAPerson(uint32_t seed);
   bool PlaysLikeAPerson() const { return person_; }
   // Whether it knows that the sorceress chants her great spell: from her
@@ -197,6 +199,7 @@ class ScriptedPlayer {
   bool reading_ = false;
   std::string message_rows_[4];
   bool chant_read_ = false;
+  bool dazzled_read_ = false;
   // Aiming as a person: what it saw of the view, glance by glance (the
   // offset of the enemy nearest the sight, or none), of which it has taken
   // in those a reaction time old; the direction held, and its error.
@@ -205,7 +208,7 @@ class ScriptedPlayer {
     bool any;
     int offset;
   };
-  enum class AimStep { kTurning, kSettling, kNudging, kStruck };
+  enum class AimStep { kTurning, kSettling, kNudging, kGuessing, kStruck };
   std::deque<Glance> glances_;
   bool aiming_ = false;
   AimStep aim_step_ = AimStep::kTurning;
