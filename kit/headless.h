@@ -61,6 +61,12 @@ struct HeadlessInput {
 using HeadlessInputScript = std::function<void(uint32_t now_ms, int64_t poll, HeadlessInput& in)>;
 void HeadlessSetInput(HeadlessInputScript script);  // an empty function: nothing held
 
+// ---- texts drawn -------------------------------------------------------------
+// Called with every text DrawTextAt draws (where, and its CP932 bytes), as
+// a person reads it off the screen. Like the input script, kept by StartKit.
+using HeadlessTextWatch = std::function<void(int x, int y, const char* text)>;
+void HeadlessWatchText(HeadlessTextWatch watch);  // an empty function: nobody reads
+
 // ---- chance -----------------------------------------------------------------
 void HeadlessSeedRandom(uint32_t seed);
 

@@ -184,6 +184,7 @@ int64_t CurrentTick();        // the 1/60 s tick of the back end's clock
 const HeadlessInput& HeadlessPoll(bool step = true);
 void ResetHeadlessSettings();
 bool HeadlessSeedGiven(uint32_t* seed);
+void NoteTextDrawn(int x, int y, const char* text);  // to the text watch, if any
 void LogSound(SoundEvent::Kind kind, int handle, int play_type, const char* file);
 void ClearSoundLog();
 

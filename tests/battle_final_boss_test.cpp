@@ -10,6 +10,7 @@
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "tests/battle_fixture.h"
+#include "tests/support/scripted_player.h"
 
 namespace {
 
@@ -63,6 +64,27 @@ TEST_F(FinalBossTest, BelowThreeThousandFiveHundredSheChantsThenCastsInTurn) {
   Boss().hp = 5000;
   PerformFinalBossSpecial(&battle.view, 4, MEMBER_HERO);
   EXPECT_EQ(boss_chanting, 1);
+}
+
+// A person knows she chants from her line in the message window alone, not
+// from the game's flag, and knows she has cast once the big spell's line
+// shows; the bot goes by the flag.
+TEST_F(FinalBossTest, APersonKnowsSheChantsFromHerLineAlone) {
+  ScriptedPlayer bot, person;
+  person.PlayLikeAPerson(1);
+  person.Attach();
+  boss_chanting = 1;
+  EXPECT_TRUE(bot.SorceressChants());
+  EXPECT_FALSE(person.SorceressChants());
+  boss_chanting = 0;
+  Boss().hp = 3499;
+  PerformFinalBossSpecial(&battle.view, 4, MEMBER_HERO);
+  EXPECT_TRUE(person.SorceressChants());
+  PerformFinalBossSpecial(&battle.view, 4, MEMBER_HERO);
+  EXPECT_FALSE(person.SorceressChants());
+  EXPECT_FALSE(bot.SorceressChants());
+  HeadlessSetInput({});
+  HeadlessWatchText({});
 }
 
 TEST_F(FinalBossTest, TheFilmSendsTheBigSpellBackAndAGuardTakesAThird) {

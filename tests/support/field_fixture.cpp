@@ -11,10 +11,7 @@ void FieldTest::SetUp() {
   GameTest::SetUp();
   ASSERT_EQ(StartKit(), 0);
   PrepareTexts();
-  LoadImageSheets();
-  LoadSoundEffects();
-  LoadSingleImages();
-  LoadThemes();
+  LoadAssets();
   for (int m = 0; m < 2; m++) {
     for (int x = 0; x < MAP_SIZE; x++) {
       for (int y = 0; y < MAP_SIZE; y++) {
