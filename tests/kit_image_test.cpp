@@ -285,6 +285,9 @@ TEST_F(KitImageTest, PngCutAtEveryByteLoadsWholeOrIsRefused) {
   };
   const Case cases[] = {{"chunky", kChunkyPng, 3, 2, {r, g, b, w, m, 0}},
                         {"interlaced", kInterlacedPng, 3, 3, {r, 0, g, g, r, 0, 0, g, r}}};
+  // A loader going round for ever ends this process by the alarm instead of
+  // hanging the suite.
+  alarm(60);
   for (const Case& c : cases) {
     for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
       SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
@@ -306,12 +309,13 @@ TEST_F(KitImageTest, PngCutAtEveryByteLoadsWholeOrIsRefused) {
         for (int x = 0; x < c.w; ++x) EXPECT_EQ(BackPixel(x, y), c.px[y * c.w + x]) << x << "," << y;
     }
   }
+  alarm(0);
 }
 
 // What is not a regular file is refused at once: a folder, a FIFO (with no
 // writer, or with one that never writes) and a link to an endless device.
-// The FIFO's own end is held open here, so that an open that waited for a
-// writer would still return and fail the test instead of hanging it.
+// Each is tried in a child process with an alarm set, so that a loader that
+// waits for ever fails the test instead of hanging it.
 TEST_F(KitImageTest, OnlyRegularFilesAreRead) {
   std::filesystem::create_directory(Path("folder.bmp"));
   ASSERT_EQ(mkfifo(Path("fifo.png").c_str(), 0644), 0);
@@ -324,12 +328,18 @@ TEST_F(KitImageTest, OnlyRegularFilesAreRead) {
   for (const char* name : {"folder.bmp", "fifo.png", "held-fifo.png", "zero.bmp", "random.jpg"}) {
     SCOPED_TRACE(name);
     const std::string file = Path(name);
-    const size_t lines = HeadlessLogLines().size();
-    EXPECT_EQ(LoadImageFile(file.c_str()), -1);
-    DrawImageFile(0, 0, file.c_str(), 0);
-    ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
-    EXPECT_NE(HeadlessLogLines().back().find(file + ": it is not a regular file"), std::string::npos)
-        << HeadlessLogLines().back();
+    EXPECT_EXIT(
+        {
+          alarm(5);
+          const size_t lines = HeadlessLogLines().size();
+          const bool refused = LoadImageFile(file.c_str()) == -1;
+          DrawImageFile(0, 0, file.c_str(), 0);
+          const bool one_line = HeadlessLogLines().size() == lines + 1 &&
+                                HeadlessLogLines().back().find(file + ": it is not a regular file") !=
+                                    std::string::npos;
+          std::_Exit(refused && one_line ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
   }
   close(writer);
 }
