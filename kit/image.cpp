@@ -1,14 +1,19 @@
-// Pictures: loading BMP, PNG and JPEG (by content) into RGB565 after a look
-// at the header's size, the table of image handles, cutting sheets into
+// Pictures: loading BMP, PNG and JPEG (by content, regular files only) into
+// RGB565 after a look at the header's size and what it takes to decode, the table of image handles, cutting sheets into
 // tiles, and the runs of non-black pixels that the colour key draws.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
+#include "kit/asset_file.h"
 #include "kit/byte_order.h"
 #include "kit/kit_internal.h"
+#include "kit/png_reader.h"
 
 namespace kit {
 namespace {
@@ -24,13 +29,6 @@ ImageHandle AddImage(const Image& img) {
   return kFirstImage + static_cast<ImageHandle>(images.size() - 1);
 }
 
-// 8-bit channels to RGB565 by truncation, as PackColor does, so a picture's
-// pixel and PackColor of the same colour agree.
-uint16_t To565(uint32_t argb) {
-  return static_cast<uint16_t>((((argb >> 19) & 31) << 11) | (((argb >> 10) & 63) << 5) |
-                               ((argb >> 3) & 31));
-}
-
 // ---- the header's claim ------------------------------------------------------
 
 enum class Format { kUnknown, kBmp, kPng, kJpeg };
@@ -40,15 +38,27 @@ enum class Format { kUnknown, kBmp, kPng, kJpeg };
 struct Header {
   Format format = Format::kUnknown;
   int64_t w = -1, h = -1;
-  int held_per_pixel = 0;  // bytes a pixel the decoder holds besides the picture
+  bool interlaced = false;    // a PNG that needs the whole picture at 32 bits
+  int64_t coefficients = 0;   // a JPEG that keeps the whole image's coefficients: their bytes
 };
 
 // No sheet of ours comes near this; a header that claims more is damaged.
 constexpr int kMaxPictureSide = 4096;
 
-// What a picture may take while it loads: the decoded picture (at most 4
-// bytes a pixel), our copy (2) and what the decoder holds besides.
-constexpr int64_t kLoadBudgetBytes = int64_t{100} << 20;
+// What a picture may take while it loads. The game itself holds about 40 MB
+// at rest, and the biggest picture, loaded on top of that, must keep the
+// whole program under 100 MB. Our biggest sheet takes under 2 MB.
+constexpr int64_t kLoadBudgetBytes = int64_t{48} << 20;
+
+// The bytes a picture of this header takes while it loads: ours (2 a pixel)
+// and what the decoder holds besides. A PNG goes straight into ours a row at
+// a time unless interlaced; BMP and JPEG are decoded whole first (at most 4
+// bytes a pixel).
+int64_t LoadBytes(const Header& hd) {
+  const int64_t pixels = hd.w * hd.h;
+  if (hd.format == Format::kPng) return pixels * 2 + (hd.interlaced ? pixels * 4 : hd.w * 4);
+  return pixels * (4 + 2) + hd.coefficients;
+}
 
 // Bytes read from the start of a file through a small buffer; reading past
 // the end gives false.
@@ -102,24 +112,51 @@ Header BmpHeader(ByteReader& in) {
   return hd;
 }
 
-// PNG: the signature, then the IHDR chunk.
+// PNG: the signature, then the IHDR chunk up to its interlace method.
 Header PngHeader(ByteReader& in) {
   Header hd{Format::kPng};
   static const uint8_t kRest[6] = {'N', 'G', '\r', '\n', 0x1A, '\n'};
-  uint8_t b[22];
-  if (!in.Read(b, 22) || !std::equal(kRest, kRest + 6, b) || Be32(b + 6) < 8 ||
+  uint8_t b[27];
+  if (!in.Read(b, 27) || !std::equal(kRest, kRest + 6, b) || Be32(b + 6) < 13 ||
       !std::equal(b + 10, b + 14, "IHDR"))
     return hd;
   hd.w = Be32(b + 14);
   hd.h = Be32(b + 18);
+  hd.interlaced = b[26] != 0;
   return hd;
 }
 
-// JPEG: the segments up to the first frame header; one that is missing or
-// comes after the first scan makes no picture. A progressive JPEG holds all
-// its coefficients while it decodes, 2 bytes a pixel for each component.
+// The bytes of the coefficients of a whole w x h JPEG image: 64 of 2 bytes
+// a block of 8 x 8, each component's blocks rounded up to whole units of
+// its sampling factors. sampling holds each component's factors (h << 4 | v).
+int64_t CoefficientBytes(int64_t w, int64_t h, const uint8_t* sampling, int components) {
+  auto factor = [](int f) { return std::clamp(f, 1, 4); };
+  int h_max = 1, v_max = 1;
+  for (int c = 0; c < components; ++c) {
+    h_max = std::max(h_max, factor(sampling[c] >> 4));
+    v_max = std::max(v_max, factor(sampling[c] & 15));
+  }
+  auto blocks = [](int64_t side, int f, int f_max) {
+    const int64_t n = (side * f + 8 * f_max - 1) / (8 * f_max);
+    return (n + f - 1) / f * f;
+  };
+  int64_t bytes = 0;
+  for (int c = 0; c < components; ++c)
+    bytes += blocks(w, factor(sampling[c] >> 4), h_max) * blocks(h, factor(sampling[c] & 15), v_max) * 128;
+  return bytes;
+}
+
+// JPEG: the segments up to the first scan; a frame header that is missing,
+// or no scan after it, makes no picture. The decoder holds the coefficients
+// of the whole image when the picture comes in more than one scan: a
+// progressive one, or one whose first scan holds fewer components than the
+// frame.
 Header JpegHeader(ByteReader& in) {
   Header hd{Format::kJpeg};
+  bool framed = false, progressive = false;
+  int64_t w = 0, h = 0;
+  int components = 0;
+  uint8_t sampling[255] = {};
   for (;;) {
     uint8_t m = 0;
     do {  // stray bytes before a marker, then fill bytes
@@ -128,18 +165,33 @@ Header JpegHeader(ByteReader& in) {
     while (m == 0xFF)
       if (!in.Read(&m, 1)) return hd;
     if (m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
-    if (m == 0xD9 || m == 0xDA) return hd;  // the end, or a scan before any frame
+    if (m == 0xD9) return hd;  // the end before any scan
     uint8_t b[6];
     if (!in.Read(b, 2) || Be16(b) < 2) return hd;
     const uint32_t length = Be16(b);
+    if (m == 0xDA) {  // the first scan
+      if (!framed || length < 3 || !in.Read(b, 1)) return hd;
+      hd.w = w;
+      hd.h = h;
+      if (progressive || b[0] < components)
+        hd.coefficients = CoefficientBytes(w, h, sampling, components);
+      return hd;
+    }
     const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
     if (frame) {
-      if (length < 8 || !in.Read(b, 6)) return hd;
-      hd.h = Be16(b + 1);
-      hd.w = Be16(b + 3);
-      const bool progressive = m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE;
-      if (progressive) hd.held_per_pixel = 2 * b[5];
-      return hd;
+      if (framed || length < 8 || !in.Read(b, 6)) return hd;
+      framed = true;
+      h = Be16(b + 1);
+      w = Be16(b + 3);
+      components = b[5];
+      progressive = m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE;
+      if (length < 8 + 3u * components) return hd;
+      for (int c = 0; c < components; ++c) {
+        if (!in.Read(b, 3)) return hd;
+        sampling[c] = b[1];
+      }
+      if (!in.Skip(length - 8 - 3 * components)) return hd;
+      continue;
     }
     if (!in.Skip(length - 2)) return hd;
   }
@@ -153,16 +205,6 @@ Header ReadHeader(SDL_RWops* rw) {
   if (b[0] == 0x89 && b[1] == 'P') return PngHeader(in);
   if (b[0] == 0xFF && b[1] == 0xD8) return JpegHeader(in);
   return {};
-}
-
-SDL_Surface* Decode(Format format, SDL_RWops* rw) {
-  switch (format) {
-    case Format::kBmp: return IMG_LoadBMP_RW(rw);
-    case Format::kPng: return IMG_LoadPNG_RW(rw);
-    case Format::kJpeg: return IMG_LoadJPG_RW(rw);
-    case Format::kUnknown: break;
-  }
-  return nullptr;
 }
 
 // ---- decoded pixels to RGB565 ----------------------------------------------------
@@ -276,49 +318,81 @@ void AddViews(const Picture& pic, const std::vector<Cut>& cuts, int w, int h, Im
 
 }  // namespace
 
-bool LoadPicture(const char* file, Picture& out) {
-  if (!file) return false;
-  SDL_RWops* rw = SDL_RWFromFile(file, "rb");
-  if (!rw) {
-    LogError("cannot load the picture %s: cannot open it", file);
+namespace {
+
+// Why a picture is refused, for its log line.
+using Why = char[128];
+
+// BMP and JPEG through SDL_image into a surface, then to ours.
+bool DecodeWhole(const Header& hd, SDL_RWops* rw, Picture& out, Why& why) {
+  SDL_Surface* loaded = hd.format == Format::kBmp ? IMG_LoadBMP_RW(rw) : IMG_LoadJPG_RW(rw);
+  if (!loaded) {
+    std::snprintf(why, sizeof why, "%s", SDL_GetError());
     return false;
   }
-  // The decoders allocate whatever size the header claims: look first.
+  bool ok = loaded->w == hd.w && loaded->h == hd.h;
+  if (!ok) std::snprintf(why, sizeof why, "it decodes to another size than its header claims");
+  if (ok && !(ok = ToRgb565(loaded, out))) std::snprintf(why, sizeof why, "%s", SDL_GetError());
+  SDL_FreeSurface(loaded);
+  return ok;
+}
+
+bool DecodePng(const Header& hd, SDL_RWops* rw, Picture& out, Why& why) {
+  const int w = static_cast<int>(hd.w), h = static_cast<int>(hd.h);
+  auto pixels = std::make_shared<uint16_t[]>(static_cast<size_t>(w) * h);
+  std::vector<uint8_t> scratch(static_cast<size_t>(w) * 4 * (hd.interlaced ? h : 1));
+  if (!ReadPng(rw, w, h, hd.interlaced, scratch.data(), pixels.get(), why)) return false;
+  out.pixels = std::move(pixels);
+  out.w = w;
+  out.h = h;
+  return true;
+}
+
+// The decoders allocate whatever size the header claims: look first.
+bool ReadPicture(SDL_RWops* rw, Picture& out, Why& why) {
   const Header hd = ReadHeader(rw);
   if (hd.format == Format::kUnknown) {
-    LogError("cannot load the picture %s: not a BMP, PNG or JPEG picture", file);
-    SDL_RWclose(rw);
+    std::snprintf(why, sizeof why, "not a BMP, PNG or JPEG picture");
     return false;
   }
   if (hd.w < 0 || hd.h < 0) {
-    LogError("cannot load the picture %s: its header is damaged or cut short", file);
-    SDL_RWclose(rw);
+    std::snprintf(why, sizeof why, "its header is damaged or cut short");
     return false;
   }
   if (hd.w == 0 || hd.h == 0 || hd.w > kMaxPictureSide || hd.h > kMaxPictureSide) {
-    LogError("cannot load the picture %s: its header claims %lld x %lld pixels (1 to %d a side)",
-             file, static_cast<long long>(hd.w), static_cast<long long>(hd.h), kMaxPictureSide);
-    SDL_RWclose(rw);
+    std::snprintf(why, sizeof why, "its header claims %lld x %lld pixels (1 to %d a side)",
+                  static_cast<long long>(hd.w), static_cast<long long>(hd.h), kMaxPictureSide);
     return false;
   }
-  if (hd.w * hd.h * (4 + 2 + hd.held_per_pixel) > kLoadBudgetBytes) {
-    LogError("cannot load the picture %s: its header claims %lld x %lld pixels, more than %lld MB "
-             "to decode", file, static_cast<long long>(hd.w), static_cast<long long>(hd.h),
-             static_cast<long long>(kLoadBudgetBytes >> 20));
-    SDL_RWclose(rw);
+  if (LoadBytes(hd) > kLoadBudgetBytes) {
+    std::snprintf(why, sizeof why, "its header claims %lld x %lld pixels, more than %lld MB to decode",
+                  static_cast<long long>(hd.w), static_cast<long long>(hd.h),
+                  static_cast<long long>(kLoadBudgetBytes >> 20));
     return false;
   }
-  SDL_Surface* loaded = SDL_RWseek(rw, 0, RW_SEEK_SET) == 0 ? Decode(hd.format, rw) : nullptr;
-  SDL_RWclose(rw);
-  if (!loaded) {
-    LogError("cannot load the picture %s: %s", file, SDL_GetError());
+  if (SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
+    std::snprintf(why, sizeof why, "it cannot be read again from its start");
     return false;
   }
-  const bool sane = loaded->w > 0 && loaded->h > 0 && loaded->w <= kMaxPictureSide &&
-                    loaded->h <= kMaxPictureSide;
-  const bool ok = sane && ToRgb565(loaded, out);
-  if (!ok) LogError("cannot load the picture %s: %s", file, sane ? SDL_GetError() : "a bad size");
-  SDL_FreeSurface(loaded);
+  return hd.format == Format::kPng ? DecodePng(hd, rw, out, why) : DecodeWhole(hd, rw, out, why);
+}
+
+}  // namespace
+
+bool LoadPicture(const char* file, Picture& out) {
+  if (!file) return false;
+  Why why = "it cannot be opened";
+  const char* open_why = nullptr;
+  const int fd = OpenAssetFile(file, &open_why);
+  FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (fd >= 0 && !stream) close(fd);
+  // The same descriptor is checked, looked at and decoded.
+  SDL_RWops* rw = stream ? SDL_RWFromFP(stream, SDL_TRUE) : nullptr;
+  if (stream && !rw) std::fclose(stream);
+  if (fd < 0) std::snprintf(why, sizeof why, "it %s", open_why);
+  const bool ok = rw && ReadPicture(rw, out, why);
+  if (rw) SDL_RWclose(rw);
+  if (!ok) LogRefusedFile(file, "cannot load the picture %s: %s", file, why);
   return ok;
 }
 

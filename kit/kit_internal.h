@@ -35,11 +35,18 @@ void PollEvents();  // handles every queued event, never blocks; nothing once cl
 void SeedRandom(uint32_t seed);
 
 // ---- the kit's error log (app_log.cpp) -------------------------------------
-void OpenAppLog();   // rewrites AppLog.txt (headless: only when asked)
+// Rewrites AppLog.txt (headless: only when asked): never through a symlink
+// and only a regular file; when it cannot be written, one line on stderr
+// says so and the lines go to stderr alone.
+void OpenAppLog();
 void CloseAppLog();
 // One line, printf-style, without "sulvaneth: " or a newline: printed on
 // stderr with that prefix and written to AppLog.txt.
 void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for a file that is refused, but only the first time that file is
+// refused since the kit started: a file tried again says nothing new.
+void LogRefusedFile(const char* file, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 void ResetAppLogSettings();
 
 // ---- screens and drawing state (screen.cpp) -------------------------------
@@ -77,7 +84,13 @@ inline uint16_t Blend565(uint32_t src, uint32_t dst, uint32_t a) {
 inline uint8_t Widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
 inline uint8_t Widen6(uint32_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
-// ---- images (image.cpp) ----------------------------------------------------
+// ---- images (image.cpp, png_reader.cpp) ------------------------------------
+// 8-bit channels to RGB565 by truncation, as PackColor does, so a picture's
+// pixel and PackColor of the same colour agree.
+inline uint16_t To565(uint32_t argb) {
+  return static_cast<uint16_t>((((argb >> 19) & 31) << 11) | (((argb >> 10) & 63) << 5) |
+                               ((argb >> 3) & 31));
+}
 struct Picture {
   std::shared_ptr<uint16_t[]> pixels;  // RGB565, row-major
   int w = 0, h = 0;
@@ -104,9 +117,10 @@ struct Image {
   const uint32_t* row_runs = nullptr;
   const Run* runs = nullptr;
 };
-// BMP, PNG or JPEG by content. A picture that cannot be read, is none of the
-// three, or whose header claims more than 4096 pixels a side (or more than
-// 100 MB to decode) is refused with one error line naming the file.
+// BMP, PNG or JPEG by content. A picture that is no regular file, cannot be
+// read, is none of the three, or whose header claims more than 4096 pixels a
+// side (or more than 48 MB to decode) is refused with one error line naming
+// the file, the first time that file is refused.
 bool LoadPicture(const char* file, Picture& out);
 const Image* FindImage(ImageHandle handle);         // nullptr when not a live handle
 void ReleaseImages();

@@ -1,5 +1,9 @@
 // Pictures: loading by content, cutting tiles, drawing straight from a file,
-// and screenshots read back.
+// damaged files and what is no file, and screenshots read back.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -112,6 +116,20 @@ void Put(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes, bool big_end
   for (int i = 0; i < bytes; ++i) b[at + (big_endian ? bytes - 1 - i : i)] = (v >> (8 * i)) & 0xFF;
 }
 
+// A 2048 x 2064 JPEG of three components at full resolution, as a frame of
+// the given kind; its first scan holds all three, or only the first.
+std::vector<uint8_t> ThreeComponentJpeg(uint8_t frame_kind, bool interleaved) {
+  std::vector<uint8_t> b(kJpeg.begin(), kJpeg.begin() + kJpegFrame - 5);  // up to the frame
+  b.insert(b.end(), {0xFF, frame_kind, 0x00, 0x11, 0x08, 0x08, 0x10, 0x08, 0x00, 0x03,
+                     0x01, 0x11, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00});
+  if (interleaved)
+    b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x00, 0x3F, 0x00});
+  else
+    b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
+  b.insert(b.end(), {0x3F, 0xFF, 0xD9});
+  return b;
+}
+
 // The other formats, with a big segment before the frame header, and sizes
 // up to the bound load.
 TEST_F(KitImageTest, PngJpegAndPicturesUpToTheBoundLoad) {
@@ -152,7 +170,7 @@ TEST_F(KitImageTest, PngJpegAndPicturesUpToTheBoundLoad) {
 
 // A picture that claims an absurd size, is cut short, is none of the three
 // formats or is missing is refused before anything is decoded: no handle,
-// no tiles, nothing drawn, and one error line naming the file each time.
+// no tiles, nothing drawn, and one error line naming the file, once.
 TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
   WriteBmp(Path("small.bmp"), Numbered(2, 2));
   const std::vector<uint8_t> bmp = ReadBytes(Path("small.bmp"));
@@ -189,12 +207,13 @@ TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
   add("cut.png", std::vector<uint8_t>(kPng.begin(), kPng.begin() + 45), "cut.png");
   add("huge.jpg", with(with(kJpeg, kJpegFrame, 40000, 2, true), kJpegFrame + 2, 40000, 2, true),
       "40000 x 40000");
-  {
-    // A progressive frame of this size would hold 32 MB of coefficients too.
-    std::vector<uint8_t> progressive = with(with(kJpeg, kJpegFrame, 4096, 2, true), kJpegFrame + 2, 4096, 2, true);
-    progressive[kJpegFrame - 4] = 0xC2;
-    add("progressive.jpg", progressive, "4096 x 4096 pixels, more than 100 MB");
-  }
+  // Three components a little over 2048 x 2048: 24 MB decoded and ours,
+  // and as much again for the coefficients that a picture in more than one
+  // scan keeps.
+  add("progressive.jpg", ThreeComponentJpeg(0xC2, true), "2048 x 2064 pixels, more than 48 MB");
+  add("multi-scan.jpg", ThreeComponentJpeg(0xC0, false), "2048 x 2064 pixels, more than 48 MB");
+  add("frame-only.jpg", std::vector<uint8_t>(kJpeg.begin(), kJpeg.begin() + kJpegFrame + 12),
+      "damaged or cut short");
   add("cut.jpg", std::vector<uint8_t>(kJpeg.begin(), kJpeg.begin() + 60), "damaged or cut short");
   {
     std::vector<uint8_t> no_frame = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9};
@@ -217,16 +236,112 @@ TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
     for (ImageHandle h : tiles) EXPECT_EQ(h, -1);
     DrawImageFile(0, 0, file.c_str(), 0);
     EXPECT_EQ(KitScreenHash(SCREEN_BACK), screen);
-    ASSERT_EQ(HeadlessLogLines().size(), lines + 3);
-    for (size_t i = lines; i < lines + 3; ++i) {
-      EXPECT_NE(HeadlessLogLines()[i].find(file), std::string::npos) << HeadlessLogLines()[i];
-      EXPECT_NE(HeadlessLogLines()[i].find(d.said), std::string::npos) << HeadlessLogLines()[i];
-    }
+    ASSERT_EQ(HeadlessLogLines().size(), lines + 1) << "one line, however often it is tried";
+    EXPECT_NE(HeadlessLogLines().back().find(file), std::string::npos) << HeadlessLogLines().back();
+    EXPECT_NE(HeadlessLogLines().back().find(d.said), std::string::npos) << HeadlessLogLines().back();
   }
   const size_t lines = HeadlessLogLines().size();
   EXPECT_EQ(LoadImageFile(Path("missing.bmp").c_str()), -1);
   ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
   EXPECT_NE(HeadlessLogLines().back().find(Path("missing.bmp")), std::string::npos);
+}
+
+// Two PNGs with what damaged files trip over: ancillary chunks before the
+// picture and the picture split in two chunks (3 x 2 RGB: red, green, blue /
+// white, (16, 32, 64), black), and an interlaced palette picture whose
+// entry 1 (white) is see-through (3 x 3: 0 1 2 / 2 0 1 / 1 2 0; red, white,
+// green).
+const std::vector<uint8_t> kChunkyPng = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12,
+    0x16, 0xf1, 0x4d, 0x00, 0x00, 0x00, 0x04, 0x67, 0x41, 0x4d, 0x41, 0x00, 0x00, 0xb1, 0x8f,
+    0x0b, 0xfc, 0x61, 0x05, 0x00, 0x00, 0x00, 0x09, 0x74, 0x45, 0x58, 0x74, 0x54, 0x69, 0x74,
+    0x6c, 0x65, 0x00, 0x63, 0x75, 0x74, 0x79, 0x4e, 0xac, 0xd2, 0x00, 0x00, 0x00, 0x0b, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xc0, 0x00, 0xc1, 0xff, 0xff, 0xc5,
+    0x78, 0xd7, 0x6f, 0x00, 0x00, 0x00, 0x0b, 0x49, 0x44, 0x41, 0x54, 0xff, 0x17, 0x50, 0x70,
+    0x00, 0x32, 0x01, 0x46, 0xcf, 0x06, 0x6b, 0xb1, 0x06, 0xa1, 0x43, 0x00, 0x00, 0x00, 0x00,
+    0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+const std::vector<uint8_t> kInterlacedPng = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x08, 0x03, 0x00, 0x00, 0x01, 0x16,
+    0xf1, 0x75, 0x1b, 0x00, 0x00, 0x00, 0x09, 0x50, 0x4c, 0x54, 0x45, 0xff, 0x00, 0x00, 0xff,
+    0xff, 0xff, 0x00, 0xff, 0x00, 0xa9, 0xad, 0x72, 0x48, 0x00, 0x00, 0x00, 0x02, 0x74, 0x52,
+    0x4e, 0x53, 0xff, 0x00, 0xe5, 0xb7, 0x30, 0x4a, 0x00, 0x00, 0x00, 0x13, 0x49, 0x44, 0x41,
+    0x54, 0x78, 0xda, 0x63, 0x60, 0x60, 0x60, 0x62, 0x60, 0x64, 0x00, 0x22, 0x26, 0x10, 0x03,
+    0x00, 0x00, 0x49, 0x00, 0x0a, 0x4f, 0xef, 0x64, 0x24, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
+    0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+// Every cut of a PNG, at every byte, either loads the whole picture (only
+// the closing chunk missing) or is refused with one line naming it; none
+// hangs the loader or loads part of the picture.
+TEST_F(KitImageTest, PngCutAtEveryByteLoadsWholeOrIsRefused) {
+  const uint16_t r = PackColor(255, 0, 0), g = PackColor(0, 255, 0), b = PackColor(0, 0, 255),
+                 w = PackColor(255, 255, 255), m = PackColor(16, 32, 64);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& bytes;
+    int w, h;
+    std::vector<uint16_t> px;
+  };
+  const Case cases[] = {{"chunky", kChunkyPng, 3, 2, {r, g, b, w, m, 0}},
+                        {"interlaced", kInterlacedPng, 3, 3, {r, 0, g, g, r, 0, 0, g, r}}};
+  // A loader going round for ever ends this process by the alarm instead of
+  // hanging the suite.
+  alarm(60);
+  for (const Case& c : cases) {
+    for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
+      const std::string file = Path((c.name + std::to_string(cut) + ".png").c_str());
+      WriteBytes(file, std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + cut));
+      const size_t lines = HeadlessLogLines().size();
+      const ImageHandle h = LoadImageFile(file.c_str());
+      if (h == -1) {
+        EXPECT_LT(cut, c.bytes.size() - 11) << "refused with its picture whole";
+        ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
+        EXPECT_NE(HeadlessLogLines().back().find(file), std::string::npos);
+        continue;
+      }
+      EXPECT_GE(cut, c.bytes.size() - 12) << "loaded without its picture whole";
+      EXPECT_EQ(HeadlessLogLines().size(), lines);
+      ClearDrawTarget();
+      DrawImageAt(0, 0, h, 0);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) EXPECT_EQ(BackPixel(x, y), c.px[y * c.w + x]) << x << "," << y;
+    }
+  }
+  alarm(0);
+}
+
+// What is not a regular file is refused at once: a folder, a FIFO (with no
+// writer, or with one that never writes) and a link to an endless device.
+// Each is tried in a child process with an alarm set, so that a loader that
+// waits for ever fails the test instead of hanging it.
+TEST_F(KitImageTest, OnlyRegularFilesAreRead) {
+  std::filesystem::create_directory(Path("folder.bmp"));
+  ASSERT_EQ(mkfifo(Path("fifo.png").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(Path("held-fifo.png").c_str(), 0644), 0);
+  const int writer = open(Path("held-fifo.png").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "\x89PNG", 4), 4);
+  std::filesystem::create_symlink("/dev/zero", Path("zero.bmp"));
+  std::filesystem::create_symlink("/dev/urandom", Path("random.jpg"));
+  for (const char* name : {"folder.bmp", "fifo.png", "held-fifo.png", "zero.bmp", "random.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string file = Path(name);
+    EXPECT_EXIT(
+        {
+          alarm(5);
+          const size_t lines = HeadlessLogLines().size();
+          const bool refused = LoadImageFile(file.c_str()) == -1;
+          DrawImageFile(0, 0, file.c_str(), 0);
+          const bool one_line = HeadlessLogLines().size() == lines + 1 &&
+                                HeadlessLogLines().back().find(file + ": it is not a regular file") !=
+                                    std::string::npos;
+          std::_Exit(refused && one_line ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+  close(writer);
 }
 
 // A screenshot read back gives the same pixels, for an odd width whose
