@@ -2,7 +2,7 @@
 // channel of its own; long sounds (the themes) and the music file decoded
 // as they play by the sound feeder thread and mixed in after the channels;
 // MIDI music by SDL_mixer. Every file is checked before anything decodes it,
-// and a file that fails is refused with a line in the log. Without an audio
+// and a file that fails is refused with a line in the log, the first time. Without an audio
 // device (and always when headless) handles are still given out for the
 // files that pass, so the game runs the same, only silent.
 //
@@ -273,7 +273,7 @@ SoundHandle LoadSoundFile(const char* file) {
   s.file = file;
   if (!why && audio_open) why = Prepare(s, checked, std::move(decoder));
   if (why) {
-    LogError("cannot play the sound %s: %s", file, why);
+    LogRefusedFile(file, "cannot play the sound %s: %s", file, why);
     return -1;
   }
   sounds.push_back(std::move(s));
@@ -317,7 +317,8 @@ void StartMusicFile(const char* file, int play_type) {
   std::unique_ptr<Decoder> decoder;
   const char* why = Check(file, true, checked, decoder);
   if (!why && audio_open) why = PlayMusic(checked, std::move(decoder), play_type == PLAY_LOOP);
-  if (why) LogError("cannot play the music %s: %s", file, why);
+  // The story starts its music anew at every scene: a refused file is named once.
+  if (why) LogRefusedFile(file, "cannot play the music %s: %s", file, why);
 }
 
 void StopMusicFile() {

@@ -185,7 +185,8 @@ TEST_F(KitSoundTest, LogLastsUntilTheNextStart) {
 }
 
 // Damaged files never reach a decoder: LoadSoundFile and StartMusicFile
-// refuse them alike, each with one line in the log that names the file.
+// refuse them alike, with one line in the log that names the file, however
+// often it is tried (the story starts its music anew at every scene).
 TEST_F(KitSoundTest, DamagedFilesAreRefused) {
   const std::string pcm16(400, '\x10');
   const std::string theme = ReadBytes(kData + "data801.dat");
@@ -219,13 +220,21 @@ TEST_F(KitSoundTest, DamagedFilesAreRefused) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = Path(("bad" + std::to_string(n++) + ".dat").c_str());
-    WriteBytes(file, c.bytes);
-    EXPECT_EQ(LoadSoundFile(file.c_str()), -1);
-    StartMusicFile(file.c_str(), PLAY_LOOP);
-    EXPECT_EQ(LogLinesNaming(file), 2);
+    const std::string sound = Path(("bad" + std::to_string(n) + ".wav").c_str());
+    const std::string music = Path(("bad" + std::to_string(n++) + ".dat").c_str());
+    WriteBytes(sound, c.bytes);
+    WriteBytes(music, c.bytes);
+    for (int again = 0; again < 3; ++again) {
+      EXPECT_EQ(LoadSoundFile(sound.c_str()), -1);
+      StartMusicFile(music.c_str(), PLAY_LOOP);
+    }
+    EXPECT_EQ(LogLinesNaming(sound), 1);
+    EXPECT_EQ(LogLinesNaming(music), 1);
   }
   EXPECT_EQ(HeadlessLogLines().size(), 2 * std::size(cases));
+  const std::string first = HeadlessLogLines()[0], second = HeadlessLogLines()[1];
+  EXPECT_EQ(first.rfind("cannot play the sound " + Path("bad0.wav") + ": ", 0), 0u) << first;
+  EXPECT_EQ(second.rfind("cannot play the music " + Path("bad0.dat") + ": ", 0), 0u) << second;
 }
 
 // A FIFO, a folder or a device where a sound belongs is refused at once,
@@ -241,7 +250,7 @@ TEST_F(KitSoundTest, OnlyRegularFilesAreOpened) {
     SCOPED_TRACE(file);
     EXPECT_EQ(LoadSoundFile(file.c_str()), -1);
     StartMusicFile(file.c_str(), PLAY_LOOP);
-    EXPECT_EQ(LogLinesNaming(file), 2);
+    EXPECT_EQ(LogLinesNaming(file), 1) << "one line for the file, as a sound or as music";
   }
   EXPECT_NE(HeadlessLogLines().back().find("is not a regular file"), std::string::npos);
 }
