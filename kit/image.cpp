@@ -1,6 +1,8 @@
 // Pictures: loading BMP, PNG and JPEG (by content, regular files only) into
-// RGB565 after a look at the header's size and what it takes to decode, the table of image handles, cutting sheets into
-// tiles, and the runs of non-black pixels that the colour key draws.
+// RGB565 after a look at the header's size and what it takes to decode, the
+// table of image handles, cutting sheets into tiles, and the runs of
+// non-black pixels that the colour key draws. Pixels, runs and decoding are
+// booked in the one budget of asset memory.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/asset_budget.h"
 #include "kit/asset_file.h"
 #include "kit/byte_order.h"
 #include "kit/kit_internal.h"
@@ -42,22 +45,23 @@ struct Header {
   int64_t coefficients = 0;   // a JPEG that keeps the whole image's coefficients: their bytes
 };
 
-// No sheet of ours comes near this; a header that claims more is damaged.
-constexpr int kMaxPictureSide = 4096;
-
-// What a picture may take while it loads. The game itself holds about 40 MB
-// at rest, and the biggest picture, loaded on top of that, must keep the
-// whole program under 100 MB. Our biggest sheet takes under 2 MB.
-constexpr int64_t kLoadBudgetBytes = int64_t{48} << 20;
-
-// The bytes a picture of this header takes while it loads: ours (2 a pixel)
-// and what the decoder holds besides. A PNG goes straight into ours a row at
-// a time unless interlaced; BMP and JPEG are decoded whole first (at most 4
-// bytes a pixel).
-int64_t LoadBytes(const Header& hd) {
+// The bytes a picture of this header takes while it loads: the kept pixels
+// of ours (2 a pixel) and what the decoder holds besides. A PNG goes
+// straight into ours a row at a time unless interlaced; BMP and JPEG are
+// decoded whole first (at most 4 bytes a pixel).
+int64_t LoadBytes(const Header& hd, int64_t kept_pixels) {
   const int64_t pixels = hd.w * hd.h;
-  if (hd.format == Format::kPng) return pixels * 2 + (hd.interlaced ? pixels * 4 : hd.w * 4);
-  return pixels * (4 + 2) + hd.coefficients;
+  if (hd.format == Format::kPng) return kept_pixels * 2 + (hd.interlaced ? pixels * 4 : hd.w * 4);
+  return pixels * 4 + kept_pixels * 2 + hd.coefficients;
+}
+
+// Room for n pixels, booked already: the bytes go back to the budget with
+// the last image that views them.
+std::shared_ptr<uint16_t[]> BookedPixels(int64_t n) {
+  return std::shared_ptr<uint16_t[]>(new uint16_t[static_cast<size_t>(n)], [n](uint16_t* p) {
+    delete[] p;
+    ReturnAssetBytes(n * 2);
+  });
 }
 
 // Bytes read from the start of a file through a small buffer; reading past
@@ -209,12 +213,12 @@ Header ReadHeader(SDL_RWops* rw) {
 
 // ---- decoded pixels to RGB565 ----------------------------------------------------
 
-// Converts through ARGB8888 a band of rows at a time, so the whole picture is
-// never held twice at 32 bits. A see-through pixel (alpha below half, or the
-// colour key) becomes black, which transparency 1 leaves out.
-bool ToRgb565(SDL_Surface* src, Picture& out) {
-  const int w = src->w, h = src->h;
-  auto pixels = std::make_shared<uint16_t[]>(static_cast<size_t>(w) * h);
+// Converts the top-left out.w x out.h of src into out's pixels, through
+// ARGB8888 a band of rows at a time, so the whole picture is never held
+// twice at 32 bits. A see-through pixel (alpha below half, or the colour
+// key) becomes black, which transparency 1 leaves out.
+bool ToRgb565(SDL_Surface* src, const Picture& out) {
+  const int w = out.w, h = out.h;
   Uint32 key = 0;
   const bool keyed = SDL_HasColorKey(src) && SDL_GetColorKey(src, &key) == 0;
   const int band = std::max(1, 16384 / w);
@@ -232,18 +236,14 @@ bool ToRgb565(SDL_Surface* src, Picture& out) {
     for (int y = 0; ok && y < rows; ++y) {
       const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
                                                         static_cast<size_t>(y) * argb->pitch);
-      uint16_t* d = pixels.get() + static_cast<size_t>(y0 + y) * w;
+      uint16_t* d = out.pixels.get() + static_cast<size_t>(y0 + y) * w;
       for (int x = 0; x < w; ++x) d[x] = (s[x] >> 24) < 128 ? 0 : To565(s[x]);
     }
     if (ok) SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
   }
   SDL_UnlockSurface(src);
-  if (!ok) return false;
-  out.pixels = std::move(pixels);
-  out.w = w;
-  out.h = h;
-  return true;
+  return ok;
 }
 
 // ---- runs for the colour key ------------------------------------------------------
@@ -266,7 +266,8 @@ void ForEachRun(const uint16_t* row, int n, F f) {
 
 // The runs of every row of w x h views at the given cuts, the views' row
 // indexes in the order of the cuts; none when there are more runs than one
-// for every 8 pixels, where they would cost more than they save.
+// for every 8 pixels, where they would cost more than they save, or when
+// the asset budget has no room for them (the views draw without).
 std::shared_ptr<const RunTable> MakeRuns(const Picture& pic, const std::vector<Cut>& cuts, int w,
                                          int h) {
   size_t count = 0;
@@ -275,7 +276,12 @@ std::shared_ptr<const RunTable> MakeRuns(const Picture& pic, const std::vector<C
       ForEachRun(pic.pixels.get() + static_cast<size_t>(c.y + y) * pic.w + c.x, w,
                  [&](int, int) { ++count; });
   if (count > cuts.size() * w * h / 8) return nullptr;
-  auto table = std::make_shared<RunTable>();
+  const int64_t bytes = static_cast<int64_t>(cuts.size() * (h + 1) * sizeof(uint32_t) + count * sizeof(Run));
+  if (!BookAssetBytes(bytes)) return nullptr;
+  std::shared_ptr<RunTable> table(new RunTable, [bytes](RunTable* t) {
+    delete t;
+    ReturnAssetBytes(bytes);
+  });
   table->row_first.reserve(cuts.size() * (h + 1));
   table->runs.reserve(count);
   for (const Cut& c : cuts) {
@@ -324,7 +330,7 @@ namespace {
 using Why = char[128];
 
 // BMP and JPEG through SDL_image into a surface, then to ours.
-bool DecodeWhole(const Header& hd, SDL_RWops* rw, Picture& out, Why& why) {
+bool DecodeWhole(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
   SDL_Surface* loaded = hd.format == Format::kBmp ? IMG_LoadBMP_RW(rw) : IMG_LoadJPG_RW(rw);
   if (!loaded) {
     std::snprintf(why, sizeof why, "%s", SDL_GetError());
@@ -337,19 +343,16 @@ bool DecodeWhole(const Header& hd, SDL_RWops* rw, Picture& out, Why& why) {
   return ok;
 }
 
-bool DecodePng(const Header& hd, SDL_RWops* rw, Picture& out, Why& why) {
+bool DecodePng(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
   const int w = static_cast<int>(hd.w), h = static_cast<int>(hd.h);
-  auto pixels = std::make_shared<uint16_t[]>(static_cast<size_t>(w) * h);
   std::vector<uint8_t> scratch(static_cast<size_t>(w) * 4 * (hd.interlaced ? h : 1));
-  if (!ReadPng(rw, w, h, hd.interlaced, scratch.data(), pixels.get(), why)) return false;
-  out.pixels = std::move(pixels);
-  out.w = w;
-  out.h = h;
-  return true;
+  return ReadPng(rw, w, h, hd.interlaced, scratch.data(), out.pixels.get(), out.w, out.h, why);
 }
 
-// The decoders allocate whatever size the header claims: look first.
-bool ReadPicture(SDL_RWops* rw, Picture& out, Why& why) {
+// The decoders allocate whatever size the header claims: look first, and
+// book what it takes. Of the picture only the top-left keep_w x keep_h is
+// kept.
+bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) {
   const Header hd = ReadHeader(rw);
   if (hd.format == Format::kUnknown) {
     std::snprintf(why, sizeof why, "not a BMP, PNG or JPEG picture");
@@ -364,22 +367,29 @@ bool ReadPicture(SDL_RWops* rw, Picture& out, Why& why) {
                   static_cast<long long>(hd.w), static_cast<long long>(hd.h), kMaxPictureSide);
     return false;
   }
-  if (LoadBytes(hd) > kLoadBudgetBytes) {
-    std::snprintf(why, sizeof why, "its header claims %lld x %lld pixels, more than %lld MB to decode",
-                  static_cast<long long>(hd.w), static_cast<long long>(hd.h),
-                  static_cast<long long>(kLoadBudgetBytes >> 20));
+  const Picture kept{nullptr, static_cast<int>(std::min<int64_t>(hd.w, std::max(keep_w, 1))),
+                     static_cast<int>(std::min<int64_t>(hd.h, std::max(keep_h, 1)))};
+  const int64_t kept_pixels = int64_t{kept.w} * kept.h, need = LoadBytes(hd, kept_pixels);
+  if (!BookAssetBytes(need)) {
+    std::snprintf(why, sizeof why, "its header claims %lld x %lld pixels: %s", static_cast<long long>(hd.w),
+                  static_cast<long long>(hd.h), NoAssetBytesLeft());
     return false;
   }
-  if (SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
+  Picture pic = kept;
+  pic.pixels = BookedPixels(kept_pixels);  // its bytes go back with it, whatever happens
+  bool ok = SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
+  if (!ok)
     std::snprintf(why, sizeof why, "it cannot be read again from its start");
-    return false;
-  }
-  return hd.format == Format::kPng ? DecodePng(hd, rw, out, why) : DecodeWhole(hd, rw, out, why);
+  else
+    ok = hd.format == Format::kPng ? DecodePng(hd, rw, pic, why) : DecodeWhole(hd, rw, pic, why);
+  ReturnAssetBytes(need - kept_pixels * 2);  // what the decoding took besides
+  if (ok) out = std::move(pic);
+  return ok;
 }
 
 }  // namespace
 
-bool LoadPicture(const char* file, Picture& out) {
+bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h) {
   if (!file) return false;
   Why why = "it cannot be opened";
   const char* open_why = nullptr;
@@ -390,7 +400,7 @@ bool LoadPicture(const char* file, Picture& out) {
   SDL_RWops* rw = stream ? SDL_RWFromFP(stream, SDL_TRUE) : nullptr;
   if (stream && !rw) std::fclose(stream);
   if (fd < 0) std::snprintf(why, sizeof why, "it %s", open_why);
-  const bool ok = rw && ReadPicture(rw, out, why);
+  const bool ok = rw && ReadPicture(rw, keep_w, keep_h, out, why);
   if (rw) SDL_RWclose(rw);
   if (!ok) LogRefusedFile(file, "cannot load the picture %s: %s", file, why);
   return ok;
@@ -425,8 +435,13 @@ int LoadImageTiles(const char* file, int count, int across, int down, int w, int
   (void)down;  // rows follow from count and across
   if (!handles || count <= 0) return -1;
   for (int i = 0; i < count; ++i) handles[i] = -1;
+  if (across <= 0 || w <= 0 || h <= 0) return -1;
+  // Only the part the tiles cover is kept, however big the sheet.
+  const int64_t rows = (count + across - 1) / across;
+  const int64_t keep_w = std::min<int64_t>(int64_t{across} * w, kMaxPictureSide);
+  const int64_t keep_h = std::min<int64_t>(rows * h, kMaxPictureSide);
   Picture pic;
-  if (across <= 0 || w <= 0 || h <= 0 || !LoadPicture(file, pic)) return -1;
+  if (!LoadPicture(file, pic, static_cast<int>(keep_w), static_cast<int>(keep_h))) return -1;
   std::vector<Cut> cuts;
   std::vector<int> slots;
   for (int i = 0; i < count; ++i) {

@@ -112,16 +112,21 @@ struct Image {
   int stride = 0, w = 0, h = 0;
   // Row y's runs, left to right, are runs[row_runs[y]] .. runs[row_runs[y + 1] - 1];
   // row_runs is null when the image has none (a picture drawn once from its
-  // file, or one too speckled for runs to pay).
+  // file, one too speckled for runs to pay, or no room left for them).
   std::shared_ptr<const RunTable> run_table;
   const uint32_t* row_runs = nullptr;
   const Run* runs = nullptr;
 };
-// BMP, PNG or JPEG by content. A picture that is no regular file, cannot be
-// read, is none of the three, or whose header claims more than 4096 pixels a
-// side (or more than 48 MB to decode) is refused with one error line naming
-// the file, the first time that file is refused.
-bool LoadPicture(const char* file, Picture& out);
+// No sheet of ours comes near this; a header that claims more is damaged.
+constexpr int kMaxPictureSide = 4096;
+// BMP, PNG or JPEG by content; of the picture only its top-left keep_w x
+// keep_h pixels are kept (all of it by default). A picture that is no
+// regular file, cannot be read, is none of the three, whose header claims
+// more pixels a side than that, or that would take more to decode than is
+// left of the asset budget is refused with one error line naming the file,
+// the first time that file is refused.
+bool LoadPicture(const char* file, Picture& out, int keep_w = kMaxPictureSide,
+                 int keep_h = kMaxPictureSide);
 const Image* FindImage(ImageHandle handle);         // nullptr when not a live handle
 void ReleaseImages();
 
@@ -143,7 +148,8 @@ int DecodeCp932(const char* s, uint32_t* codepoint);
 // ---- sound (sound.cpp) -----------------------------------------------------
 void StartSound();  // opens audio unless headless; silent when it cannot
 void StopSound();   // the device first, then what it played
-// At most this much is held in samples and rings for all sounds and the music.
+// At most this much is held in samples and rings for all sounds and the
+// music, within the one asset budget (asset_budget.h).
 constexpr int64_t kSoundBudgetBytes = int64_t{48} << 20;
 int64_t SoundBytesHeld();
 

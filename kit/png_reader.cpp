@@ -41,8 +41,8 @@ void ToRgb565Row(const uint8_t* rgba, int w, uint16_t* out) {
 
 }  // namespace
 
-bool ReadPng(SDL_RWops* rw, int w, int h, bool interlaced, uint8_t* scratch, uint16_t* out,
-             char (&why)[128]) {
+bool ReadPng(SDL_RWops* rw, int w, int h, bool interlaced, uint8_t* scratch, uint16_t* out, int out_w,
+             int out_h, char (&why)[128]) {
   Job job{why};
   std::snprintf(why, sizeof why, "libpng cannot start");
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, Fail, Ignore);
@@ -80,11 +80,12 @@ bool ReadPng(SDL_RWops* rw, int w, int h, bool interlaced, uint8_t* scratch, uin
   if (interlaced) {
     for (int pass = 0; pass < passes; ++pass)
       for (int y = 0; y < h; ++y) png_read_row(png, scratch + y * row_bytes, nullptr);
-    for (int y = 0; y < h; ++y) ToRgb565Row(scratch + y * row_bytes, w, out + static_cast<size_t>(y) * w);
+    for (int y = 0; y < out_h; ++y)
+      ToRgb565Row(scratch + y * row_bytes, out_w, out + static_cast<size_t>(y) * out_w);
   } else {
     for (int y = 0; y < h; ++y) {
       png_read_row(png, scratch, nullptr);
-      ToRgb565Row(scratch, w, out + static_cast<size_t>(y) * w);
+      if (y < out_h) ToRgb565Row(scratch, out_w, out + static_cast<size_t>(y) * out_w);
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);

@@ -7,9 +7,10 @@
 // files that pass, so the game runs the same, only silent.
 //
 // Memory: a sound of up to 10 s is decoded whole while the sounds together
-// stay within 48 MB of samples; any other sound, and the music, plays from
-// its file through a ring of a second and a half (256 KB at 44.1 kHz
-// stereo); a sound for which not even a ring fits in the 48 MB is refused.
+// stay within 48 MB of samples and the asset budget has room for it; any
+// other sound, and the music, plays from its file through a ring of a second
+// and a half (256 KB at 44.1 kHz stereo); a sound for which not even a ring
+// fits is refused.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <semaphore.h>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/asset_budget.h"
 #include "kit/kit_internal.h"
 #include "kit/sound_file.h"
 #include "kit/sound_stream.h"
@@ -132,17 +134,31 @@ void ShareStreams() {
   fed = std::move(now);
 }
 
-// A stream of decoder for the device, if the sounds' memory allows it.
+// Books bytes for the sounds, within their own 48 MB and the asset budget.
 // Returns why not, or nullptr.
+const char* Hold(int64_t bytes) {
+  if (held + bytes > kSoundBudgetBytes) return "the sounds loaded already hold the memory kept for sound";
+  if (!BookAssetBytes(bytes)) return NoAssetBytesLeft();
+  held += bytes;
+  return nullptr;
+}
+
+void LetGo(int64_t bytes) {
+  held -= bytes;
+  ReturnAssetBytes(bytes);
+}
+
+// A stream of decoder for the device, if the memory allows it. Returns why
+// not, or nullptr.
 const char* MakeStream(std::unique_ptr<SoundStream>& stream, std::unique_ptr<Decoder> decoder) {
   const int64_t ring = SoundStream::RingBytes(device);
-  if (held + ring > kSoundBudgetBytes) return "the sounds loaded already hold the memory kept for sound";
+  if (const char* why = Hold(ring)) return why;
   stream = std::make_unique<SoundStream>(std::move(decoder), device);
   if (!stream->Ready()) {
     stream.reset();
+    LetGo(ring);
     return "cannot be converted for the sound device";
   }
-  held += ring;
   return nullptr;
 }
 
@@ -150,12 +166,12 @@ const char* MakeStream(std::unique_ptr<SoundStream>& stream, std::unique_ptr<Dec
 // sound while the memory allows it, else a stream. Returns why not, or nullptr.
 const char* Prepare(Sound& s, const SoundFile& checked, std::unique_ptr<Decoder> decoder) {
   const int64_t whole = (checked.frames * device.rate / checked.rate + 64) * device.FrameBytes();
-  if (checked.Long() || held + whole > kSoundBudgetBytes) return MakeStream(s.stream, std::move(decoder));
-  s.pcm = DecodeWhole(std::move(decoder), checked.frames, device);
+  if (checked.Long() || Hold(whole)) return MakeStream(s.stream, std::move(decoder));
+  s.pcm = DecodeWhole(std::move(decoder), checked.frames, device);  // at most whole
   s.chunk = s.pcm.empty() ? nullptr : Mix_QuickLoad_RAW(s.pcm.data(), static_cast<Uint32>(s.pcm.size()));
-  if (!s.chunk) return "does not decode";
-  held += static_cast<int64_t>(s.pcm.size());
-  return nullptr;
+  if (!s.chunk) s.pcm = {};
+  LetGo(whole - static_cast<int64_t>(s.pcm.size()));
+  return s.chunk ? nullptr : "does not decode";
 }
 
 // Checks file as LoadSoundFile or StartMusicFile would play it, down to
@@ -170,10 +186,15 @@ const char* Check(const char* file, bool music, SoundFile& checked, std::unique_
 // Plays checked music on the open device. Returns why not, or nullptr.
 const char* PlayMusic(SoundFile& checked, std::unique_ptr<Decoder> decoder, bool loop) {
   if (checked.format == SoundFormat::kMidi) {
+    if (const char* why = Hold(static_cast<int64_t>(checked.midi.size()))) return why;
     music_bytes = std::move(checked.midi);
     SDL_RWops* rw = SDL_RWFromConstMem(music_bytes.data(), static_cast<int>(music_bytes.size()));
     music = rw ? Mix_LoadMUSType_RW(rw, MUS_MID, 1) : nullptr;
-    if (!music) return Mix_GetError();
+    if (!music) {
+      LetGo(static_cast<int64_t>(music_bytes.size()));
+      music_bytes = {};
+      return Mix_GetError();
+    }
     Mix_PlayMusic(music, loop ? -1 : 1);
     return nullptr;
   }
@@ -188,13 +209,14 @@ void DropMusic() {
   if (music) {
     Mix_HaltMusic();
     Mix_FreeMusic(music);
+    LetGo(static_cast<int64_t>(music_bytes.size()));
   }
   music = nullptr;
   music_bytes = {};
   if (music_stream) {
     const std::unique_ptr<SoundStream> old = std::move(music_stream);
     ShareStreams();
-    held -= SoundStream::RingBytes(device);
+    LetGo(SoundStream::RingBytes(device));
   }
   music_file.clear();
 }
@@ -250,7 +272,7 @@ void StopSound() {
   delete mixed;
   mixed = nullptr;
   fed.clear();
-  held = 0;
+  LetGo(held);
   if (audio_open) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
+#include "kit/asset_budget.h"
 #include "kit_fixture.h"
 
 namespace {
@@ -116,12 +118,13 @@ void Put(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes, bool big_end
   for (int i = 0; i < bytes; ++i) b[at + (big_endian ? bytes - 1 - i : i)] = (v >> (8 * i)) & 0xFF;
 }
 
-// A 2048 x 2064 JPEG of three components at full resolution, as a frame of
-// the given kind; its first scan holds all three, or only the first.
-std::vector<uint8_t> ThreeComponentJpeg(uint8_t frame_kind, bool interleaved) {
+// A w x h JPEG of three components at full resolution, as a frame of the
+// given kind; its first scan holds all three, or only the first.
+std::vector<uint8_t> ThreeComponentJpeg(uint8_t frame_kind, bool interleaved, int w, int h) {
   std::vector<uint8_t> b(kJpeg.begin(), kJpeg.begin() + kJpegFrame - 5);  // up to the frame
-  b.insert(b.end(), {0xFF, frame_kind, 0x00, 0x11, 0x08, 0x08, 0x10, 0x08, 0x00, 0x03,
-                     0x01, 0x11, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00});
+  b.insert(b.end(), {0xFF, frame_kind, 0x00, 0x11, 0x08, static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h),
+                     static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w), 0x03, 0x01, 0x11, 0x00, 0x02,
+                     0x11, 0x00, 0x03, 0x11, 0x00});
   if (interleaved)
     b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x00, 0x3F, 0x00});
   else
@@ -207,11 +210,13 @@ TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
   add("cut.png", std::vector<uint8_t>(kPng.begin(), kPng.begin() + 45), "cut.png");
   add("huge.jpg", with(with(kJpeg, kJpegFrame, 40000, 2, true), kJpegFrame + 2, 40000, 2, true),
       "40000 x 40000");
-  // Three components a little over 2048 x 2048: 24 MB decoded and ours,
-  // and as much again for the coefficients that a picture in more than one
-  // scan keeps.
-  add("progressive.jpg", ThreeComponentJpeg(0xC2, true), "2048 x 2064 pixels, more than 48 MB");
-  add("multi-scan.jpg", ThreeComponentJpeg(0xC0, false), "2048 x 2064 pixels, more than 48 MB");
+  // Three components, 6 bytes a pixel decoded and ours (two thirds of the
+  // asset budget), and as much again for the coefficients that a picture in
+  // more than one scan keeps.
+  const int side = static_cast<int>(std::sqrt(kit::kAssetBudgetBytes / 9.0)) / 16 * 16;
+  const std::string claim = std::to_string(side) + " x " + std::to_string(side) + " pixels: it would take more";
+  add("progressive.jpg", ThreeComponentJpeg(0xC2, true, side, side), claim.c_str());
+  add("multi-scan.jpg", ThreeComponentJpeg(0xC0, false, side, side), claim.c_str());
   add("frame-only.jpg", std::vector<uint8_t>(kJpeg.begin(), kJpeg.begin() + kJpegFrame + 12),
       "damaged or cut short");
   add("cut.jpg", std::vector<uint8_t>(kJpeg.begin(), kJpeg.begin() + 60), "damaged or cut short");
@@ -244,6 +249,77 @@ TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
   EXPECT_EQ(LoadImageFile(Path("missing.bmp").c_str()), -1);
   ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
   EXPECT_NE(HeadlessLogLines().back().find(Path("missing.bmp")), std::string::npos);
+}
+
+// The pixels every image holds are booked in the one budget of asset memory
+// that the sounds share, and what a picture takes to load must fit in what
+// is left: a picture that loads alone is refused once the images held leave
+// too little, with one line that says so, and loads again once they are
+// released. A picture drawn straight from its file gives back all it took.
+TEST_F(KitImageTest, HeldPicturesShrinkTheBudgetForTheNext) {
+  constexpr int kSide = 1024;  // 2 MB of ours
+  const std::string big = Path("big.png");
+  WritePng(big, kSide, kSide, [](int x, int y) { return (x ^ y) & 64 ? 0x2040C0u : 0u; });
+  WriteBmp(Path("small.bmp"), Numbered(5, 3));
+  const int64_t full = kit::AssetBytesLeft();
+  EXPECT_EQ(full, kit::kAssetBudgetBytes) << "nothing is held yet";
+  DrawImageFile(0, 0, big.c_str(), 0);
+  EXPECT_EQ(BackPixel(64, 0), PackColor(0x20, 0x40, 0xC0));
+  EXPECT_EQ(kit::AssetBytesLeft(), full);
+
+  int64_t held = 0;
+  for (ImageHandle h; (h = LoadImageFile(big.c_str())) != -1;) {
+    ++held;
+    const int64_t booked = full - kit::AssetBytesLeft();
+    EXPECT_GE(booked, held * kSide * kSide * 2);
+    EXPECT_LE(booked, held * kSide * kSide * 21 / 10) << "the pixels, and the runs of the colour key";
+    ASSERT_LT(held, 1000);
+  }
+  EXPECT_GE(held * kSide * kSide * 21 / 10, kit::kAssetBudgetBytes - kSide * kSide * 2) << "held to the end";
+  ASSERT_FALSE(HeadlessLogLines().empty());
+  const std::string& line = HeadlessLogLines().back();
+  EXPECT_NE(line.find("cannot load the picture " + big + ": its header claims 1024 x 1024 pixels: it would "
+                      "take more than the "),
+            std::string::npos)
+      << line;
+  EXPECT_NE(line.find(" MB left for pictures and sounds"), std::string::npos) << line;
+  EXPECT_NE(LoadImageFile(Path("small.bmp").c_str()), -1) << "a small one still fits";
+
+  ShutDownKit();
+  EXPECT_EQ(kit::AssetBytesLeft(), full) << "all given back";
+  ASSERT_EQ(StartKit(), 0);
+  EXPECT_NE(LoadImageFile(big.c_str()), -1);
+  EXPECT_TRUE(HeadlessLogLines().empty());
+}
+
+// A sheet keeps only the part its tiles cover: of a picture 4096 wide,
+// tiles of 32 x 32, three across and three down, hold 96 x 96 pixels.
+TEST_F(KitImageTest, SheetKeepsOnlyTheTilesPart) {
+  // Every pixel of the tiles' part tells where it is; the rest is grey.
+  const auto colour = [](int x, int y) -> uint32_t {
+    return x < 96 && y < 96 ? 0x800000u | static_cast<uint32_t>(x) << 8 | (static_cast<uint32_t>(y) + 64)
+                            : 0x606060u;
+  };
+  WritePng(Path("sheet.png"), 4096, 512, colour);
+  const int64_t full = kit::AssetBytesLeft();
+  ImageHandle tiles[8];
+  ASSERT_EQ(LoadImageTiles(Path("sheet.png").c_str(), 8, 3, 3, 32, 32, tiles), 0);
+  EXPECT_GE(full - kit::AssetBytesLeft(), 96 * 96 * 2);
+  EXPECT_LE(full - kit::AssetBytesLeft(), 96 * 96 * 3) << "the tiles' pixels and runs, no more";
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(tiles[i], -1);
+    ClearDrawTarget();
+    DrawImageAt(100, 50, tiles[i], 1);
+    const int sx = (i % 3) * 32, sy = (i / 3) * 32;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const uint32_t c = colour(sx + x, sy + y);
+        ASSERT_EQ(BackPixel(100 + x, 50 + y), PackColor(c >> 16, (c >> 8) & 255, c & 255)) << x << "," << y;
+      }
+    EXPECT_EQ(BackPixel(132, 50), 0);
+    EXPECT_EQ(BackPixel(100, 82), 0);
+  }
 }
 
 // Two PNGs with what damaged files trip over: ancillary chunks before the

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "core/load_error.h"
 #include "core/music_and_quit.h"
 #include "core/sjis.h"
+#include "kit/asset_budget.h"
 #include "kit/kit_internal.h"
 #include "kit/sound_file.h"
 #include "kit/sound_stream.h"
@@ -619,6 +621,35 @@ TEST_F(RealMixerTest, SoundMemoryIsBoundedInTotal) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "cannot play the sound short.wav: .*memory kept for sound");
+}
+
+// Sounds and pictures share one budget of asset memory: what the sounds hold
+// is booked in it, and a picture that loads alone is refused once the
+// sounds have taken their whole share, with one line that says so.
+TEST_F(RealMixerTest, SoundsAndPicturesShareOneBudget) {
+  WriteBytes(Path("short.wav"), Wav(1, 1, 8000, 8, std::string(8000 * 9, '\x90')));
+  // A little more than the budget leaves beside the sounds' share.
+  const int side = static_cast<int>(std::sqrt((kit::kAssetBudgetBytes - kit::kSoundBudgetBytes) / 2.0)) + 64;
+  WritePng(Path("big.png"), side, side, [](int, int) { return 0x808080u; });
+  EXPECT_EXIT(
+      {
+        StartRealKit(dir_, "/dev/null", "23");
+        const uint16_t grey = PackColor(128, 128, 128);
+        DrawImageFile(0, 0, "big.png", 0);
+        if (KitPixel(SCREEN_BACK, 0, 0) != grey || kit::AssetBytesLeft() != kit::kAssetBudgetBytes) std::exit(10);
+        for (int loaded = 0; LoadSoundFile("short.wav") >= 0; ++loaded)
+          if (loaded > 1000) std::exit(11);
+        if (kit::SoundBytesHeld() < kit::kSoundBudgetBytes - (1 << 20)) std::exit(12);
+        if (kit::AssetBytesLeft() != kit::kAssetBudgetBytes - kit::SoundBytesHeld()) std::exit(13);
+        ClearDrawTarget();
+        DrawImageFile(0, 0, "big.png", 0);
+        if (KitPixel(SCREEN_BACK, 0, 0) != 0) std::exit(14);
+        ShutDownKit();
+        std::exit(kit::AssetBytesLeft() == kit::kAssetBudgetBytes ? 0 : 15);
+      },
+      ::testing::ExitedWithCode(0),
+      "cannot load the picture big.png: its header claims [0-9]+ x [0-9]+ pixels: it would take more than "
+      "the [0-9.]+ MB left for pictures and sounds");
 }
 
 // However the program ends, the sound device stops before the streams, the
