@@ -83,9 +83,9 @@ bool ReadPng(SDL_RWops* rw, int w, int h, bool interlaced, uint8_t* scratch, uin
     for (int y = 0; y < out_h; ++y)
       ToRgb565Row(scratch + y * row_bytes, out_w, out + static_cast<size_t>(y) * out_w);
   } else {
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < out_h; ++y) {  // the rows after these are never read
       png_read_row(png, scratch, nullptr);
-      if (y < out_h) ToRgb565Row(scratch, out_w, out + static_cast<size_t>(y) * out_w);
+      ToRgb565Row(scratch, out_w, out + static_cast<size_t>(y) * out_w);
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);
