@@ -390,7 +390,7 @@ bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) 
 }  // namespace
 
 bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h) {
-  if (!file) return false;
+  if (!file || ClosingNow()) return false;
   Why why = "it cannot be opened";
   const char* open_why = nullptr;
   const int fd = OpenAssetFile(file, &open_why);

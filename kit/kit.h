@@ -47,6 +47,8 @@ constexpr int SCREEN_H = 480;
 int StartKit();      // 0, or -1 (reason printed on stderr)
 void ShutDownKit();  // releases images, sounds, fonts; closes the window
 int PumpWindowMessages();  // 0 while open; non-zero at every call once closing
+// Once the window is closing nothing more is loaded: the loads below give
+// -1, DrawImageFile draws nothing and StartMusicFile plays nothing.
 int SetScreenMode(int width, int height, int bits, int hz);
 void SetCursorVisible(int visible);
 void WaitMilliseconds(int ms);  // pumps; returns at once once closing

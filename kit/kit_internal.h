@@ -32,6 +32,11 @@ extern KitState g_kit;
 
 void HandleEvent(const SDL_Event& event);
 void PollEvents();  // handles every queued event, never blocks; nothing once closing
+// Whether the window is closing, its queued events handled first (headless,
+// the script is asked only at polls and input reads). Once it is, nothing
+// more is loaded: the game runs through to its end without waiting, and a
+// close during the loading at start-up is honoured at once.
+bool ClosingNow();
 void SeedRandom(uint32_t seed);
 
 // ---- the kit's error log (app_log.cpp) -------------------------------------

@@ -287,7 +287,7 @@ int64_t SoundBytesHeld() { return held; }
 using namespace kit;
 
 SoundHandle LoadSoundFile(const char* file) {
-  if (!g_kit.started || !file) return -1;
+  if (!g_kit.started || !file || ClosingNow()) return -1;
   SoundFile checked;
   std::unique_ptr<Decoder> decoder;
   const char* why = Check(file, false, checked, decoder);
@@ -335,6 +335,7 @@ void StartMusicFile(const char* file, int play_type) {
   LogSound(SoundEvent::kMusicStart, -1, play_type, file);
   DropMusic();
   music_file = file;
+  if (ClosingNow()) return;
   SoundFile checked;
   std::unique_ptr<Decoder> decoder;
   const char* why = Check(file, true, checked, decoder);

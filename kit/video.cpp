@@ -132,7 +132,9 @@ void ShowFront() {
 
 // Copies the back screen to the front and shows it after the next tick; a
 // picture the window already shows is not drawn again, but the frame still
-// lasts its tick. Once the window is closing nothing is shown or waited for.
+// lasts its tick. Once the window is closing nothing is shown or waited for,
+// and a close is looked for at every flip: the start-up's flips come before
+// any other poll.
 void Flip() {
   std::memcpy(g_draw.screens[1], g_draw.screens[0], sizeof g_draw.screens[1]);
   ++g_kit.presents;
@@ -143,7 +145,7 @@ void Flip() {
     if (FrontDiffersFromShown()) ShowFront();
     return;
   }
-  if (!g_kit.started || g_kit.closing) return;
+  if (!g_kit.started || ClosingNow()) return;
   g_draw.front_changed = false;
   const bool changed = FrontDiffersFromShown();
   if (!vsync || !changed) SleepToNextTick();

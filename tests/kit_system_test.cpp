@@ -32,6 +32,28 @@ TEST_F(KitSystemTest, ClosingStaysClosingAndWaitsReturnAtOnce) {
   EXPECT_EQ(PumpWindowMessages(), 0);
 }
 
+// Once the window is closing nothing more is loaded, so that a close during
+// the loading at start-up ends the program at once: no picture, sound or
+// music is read, nothing is drawn, and no line says a file was refused.
+TEST_F(KitSystemTest, OnceClosingNothingIsLoaded) {
+  WriteBmp(Path("pic.bmp"), {2, 2, {0x1234, 0x1234, 0x1234, 0x1234}});
+  const std::string wav = SULVANETH_BUILD_DIR "/data/snd00.wav";
+  ImageHandle tiles[4];
+  ASSERT_NE(LoadImageFile(Path("pic.bmp").c_str()), -1);
+  ASSERT_NE(LoadSoundFile(wav.c_str()), -1);
+
+  HeadlessSetInput([](uint32_t, int64_t, HeadlessInput& in) { in.closing = true; });
+  ASSERT_NE(PumpWindowMessages(), 0);
+  EXPECT_EQ(LoadImageFile(Path("pic.bmp").c_str()), -1);
+  EXPECT_EQ(LoadImageTiles(Path("pic.bmp").c_str(), 4, 2, 2, 1, 1, tiles), -1);
+  EXPECT_EQ(LoadSoundFile(wav.c_str()), -1);
+  EXPECT_EQ(LoadSoundFile(Path("missing.wav").c_str()), -1);
+  StartMusicFile(Path("missing.ogg").c_str(), PLAY_LOOP);
+  DrawImageFile(0, 0, Path("pic.bmp").c_str(), 0);
+  EXPECT_EQ(BackPixel(0, 0), 0);
+  EXPECT_TRUE(HeadlessLogLines().empty());
+}
+
 TEST_F(KitSystemTest, ClosingSeenByAnInputReadAlsoCounts) {
   HeadlessSetInput([](uint32_t, int64_t, HeadlessInput& in) { in.closing = true; });
   ReadInputBits(INPUT_KEYS_AND_PAD1);
