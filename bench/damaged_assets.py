@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """The damaged-asset matrix of bench/damaged_assets.sh (see there).
 
-    damaged_assets.py WORK [--jobs N] [--cut-step K] [--slots GLOBS] [--no-term]
+    damaged_assets.py WORK [--jobs N] [--cut-step K] [--slots GLOBS] [--no-term] [--together]
 
 WORK holds build/ (the game, the probes and a pristine data/); the inputs
 made here go to WORK/inputs, each run gets WORK/runs/<n>/ whose data/ holds
-hard links to the pristine files and the one damaged file, removed after.
+hard links to the pristine files and the damaged ones, removed after.
+
+--together runs, instead of one slot at a time, the worst kinds in every
+slot of their sort at once: each of the biggest pictures in every picture
+slot, each long MP3 and a WAV of just under 10 s (the longest sound decoded
+whole) in every sound slot, and each picture kind with each sound kind.
 """
 import argparse
 import concurrent.futures
@@ -276,10 +281,11 @@ def limits_for(b):
 # ---- the runs -----------------------------------------------------------------
 
 class Job:
-    __slots__ = ("n", "slot", "kind", "story", "make", "term_at", "named_once")
+    """A run: the damage put in each of its slots ((slot, make) pairs)."""
+    __slots__ = ("n", "slot", "kind", "story", "damages", "term_at", "named_once")
 
-    def __init__(self, slot, kind, story, make, term_at=None, named_once=False):
-        self.slot, self.kind, self.story, self.make = slot, kind, story, make
+    def __init__(self, slot, kind, story, damages, term_at=None, named_once=False):
+        self.slot, self.kind, self.story, self.damages = slot, kind, story, damages
         self.term_at, self.named_once = term_at, named_once
         self.n = 0
 
@@ -307,9 +313,9 @@ def build_jobs(args, inputs, big, mp3, junk):
     term_rng = random.Random(7)
 
     def add(slot, story, kind, make, named_once=False, term=True):
-        jobs.append(Job(slot, kind, story, make, None, named_once))
+        jobs.append(Job(slot, kind, story, [(slot, make)], None, named_once))
         if term and not args.no_term:
-            jobs.append(Job(slot, kind + " +SIGTERM", story, make, term_rng.uniform(0.0, 1.2), named_once))
+            jobs.append(Job(slot, kind + " +SIGTERM", story, [(slot, make)], term_rng.uniform(0.0, 1.2), named_once))
 
     for slot, story in picture_slots + sound_slots:
         if not any(fnmatch.fnmatch(slot, g) for g in globs):
@@ -350,15 +356,60 @@ def build_jobs(args, inputs, big, mp3, junk):
                 add(slot, story, f"{form} flipped bits #{seed}",
                     ("bytes", lambda b=b, seed=seed: flipped(b, seed * 1000 + len(b))))
             add(slot, story, f"{form} + 100 MB of junk", ("junk", b))
+    number(jobs)
+    return jobs
+
+
+def number(jobs):
     for n, job in enumerate(jobs):
         job.n = n
+
+
+TOGETHER = {"pictures": "every picture", "sounds": "every sound", "both": "every file"}
+
+
+def build_together_jobs(args, big, mp3, wav10):
+    """The worst kinds in every slot of their sort at once: the game for the
+    slots it loads at start-up, the story probe for all of them."""
+    jobs = []
+    term_rng = random.Random(8)
+    picture_kinds = [(kind, ("file", path)) for kind, path in big.items()]
+    sound_kinds = [(kind, ("file", path)) for kind, path in mp3.items()] + [("wav-9.9s", ("file", wav10))]
+    runs = ([("pictures", p, None) for p in picture_kinds] + [("sounds", None, s) for s in sound_kinds] +
+            [("both", p, s) for p in picture_kinds for s in sound_kinds])
+    for sort, picture, sound in runs:
+        kind = " + ".join(k for k, _ in filter(None, (picture, sound)))
+        for story in (False, True):
+            damages = []
+            if picture:
+                damages += [(slot, picture[1]) for slot in START_PICTURES + (STORY_PICTURES if story else [])]
+            if sound:
+                damages += [(slot, sound[1]) for slot in START_SOUNDS + (STORY_SOUNDS if story else [])]
+            name = TOGETHER[sort] + (" (story)" if story else "")
+            jobs.append(Job(name, kind, story, damages))
+            if not args.no_term:
+                jobs.append(Job(name, kind + " +SIGTERM", story, damages, term_rng.uniform(0.0, 1.2)))
+    number(jobs)
     return jobs
+
+
+def write_wav10(inputs):
+    """The longest sound decoded whole: just under 10 s, 44.1 kHz stereo, a tone."""
+    path = os.path.join(inputs, "tone-9.9s.wav")
+    rate, n = 44100, 44100 * 99 // 10
+    one = [struct.pack("<hh", int(8000 * math.sin(i * 0.06)), int(8000 * math.sin(i * 0.06))) for i in range(2100)]
+    samples = b"".join(one[i % 2100] for i in range(n))  # 0.06 * 2100 is close to a whole number of turns
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 36 + len(samples)) + b"WAVEfmt " +
+                struct.pack("<IHHIIHH", 16, 1, 2, rate, rate * 4, 4, 16) + b"data" +
+                struct.pack("<I", len(samples)) + samples)
+    return path
 
 
 def link_tree(pristine, data, leave_out):
     os.mkdir(data)
     for name in os.listdir(pristine):
-        if name != leave_out:
+        if name not in leave_out:
             os.link(os.path.join(pristine, name), os.path.join(data, name))
 
 
@@ -388,8 +439,9 @@ def run_one(job, work, junk):
     run_dir = os.path.join(work, "runs", str(job.n))
     os.makedirs(run_dir)
     try:
-        link_tree(os.path.join(build, "data"), os.path.join(run_dir, "data"), job.slot)
-        put_damage(os.path.join(run_dir, "data", job.slot), job.make, junk)
+        link_tree(os.path.join(build, "data"), os.path.join(run_dir, "data"), {slot for slot, _ in job.damages})
+        for slot, make in job.damages:
+            put_damage(os.path.join(run_dir, "data", slot), make, junk)
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         if job.story:
             argv, marker = [os.path.join(build, "bench", "story_assets_probe")], b"story-probe: done"
@@ -504,15 +556,16 @@ def figures(job, ended_by, peak_kb, stderr_bytes, err, app_log, title_s, end_s, 
         flags.append("peak RSS %.1f MB" % (peak_kb / 1024))
     if stderr_bytes >= STDERR_BYTES:
         flags.append("%d bytes on stderr" % stderr_bytes)
-    path = b"./data/" + job.slot.encode()
-    said = [l for l in err.splitlines() if l.startswith(b"sulvaneth: ") and path in l]
-    logged = [l for l in app_log.splitlines() if path in l]
-    if len(said) > 1:
-        flags.append("%d lines name the file" % len(said))
-    if job.named_once and term_sent is None and not said and not killed:
-        flags.append("no line names the file")
-    if len(logged) != len(said) and not killed:
-        flags.append("%d lines on stderr but %d in AppLog.txt" % (len(said), len(logged)))
+    for slot, _ in job.damages:
+        path = b"./data/" + slot.encode()
+        said = [l for l in err.splitlines() if l.startswith(b"sulvaneth: ") and path in l]
+        logged = [l for l in app_log.splitlines() if path in l]
+        if len(said) > 1:
+            flags.append("%d lines name %s" % (len(said), slot))
+        if job.named_once and term_sent is None and not said and not killed:
+            flags.append("no line names the file")
+        if len(logged) != len(said) and not killed:
+            flags.append("%d lines on stderr but %d in AppLog.txt for %s" % (len(said), len(logged), slot))
     return {"slot": job.slot, "kind": job.kind, "title_s": title_s, "end_s": end_s, "peak_kb": peak_kb,
             "stderr": stderr_bytes, "term_s": term_s, "flags": flags}
 
@@ -530,18 +583,19 @@ def report(results, path):
     by_slot = {}
     for r in results:
         by_slot.setdefault(r["slot"], []).append(r)
-    print("%-13s %5s %9s %-26s %9s %-26s %8s %8s %6s" % ("slot", "runs", "title s", "(worst kind)", "peak MB",
+    print("%-21s %5s %9s %-36s %9s %-36s %8s %8s %6s" % ("slot", "runs", "title s", "(worst kind)", "peak MB",
                                                         "(worst kind)", "stderr", "TERM s", "failed"))
-    order = START_PICTURES + STORY_PICTURES + START_SOUNDS + STORY_SOUNDS
+    order = (START_PICTURES + STORY_PICTURES + START_SOUNDS + STORY_SOUNDS +
+             [n + s for n in TOGETHER.values() for s in ("", " (story)")])
     for slot in sorted(by_slot, key=order.index):
         rs = by_slot[slot]
         timed = [r for r in rs if r["title_s"] is not None and r["term_s"] is None]
         slow = max(timed, key=lambda r: r["title_s"]) if timed else None
         big = max(rs, key=lambda r: r["peak_kb"])
         termed = [r["term_s"] for r in rs if r["term_s"] is not None]
-        print("%-13s %5d %9s %-26s %9.1f %-26s %8d %8s %6d" % (
-            slot, len(rs), "%.2f" % slow["title_s"] if slow else "-", (slow["kind"] if slow else "")[:26],
-            big["peak_kb"] / 1024, big["kind"][:26], max(r["stderr"] for r in rs),
+        print("%-21s %5d %9s %-36s %9.1f %-36s %8d %8s %6d" % (
+            slot, len(rs), "%.2f" % slow["title_s"] if slow else "-", (slow["kind"] if slow else "")[:36],
+            big["peak_kb"] / 1024, big["kind"][:36], max(r["stderr"] for r in rs),
             "%.2f" % max(termed) if termed else "-", sum(1 for r in rs if r["flags"])))
     failed = [r for r in results if r["flags"]]
     print("\n%d runs, %d failed" % (len(results), len(failed)))
@@ -557,6 +611,7 @@ def main():
     ap.add_argument("--cut-step", type=int, default=1)
     ap.add_argument("--slots", default="")
     ap.add_argument("--no-term", action="store_true")
+    ap.add_argument("--together", action="store_true")
     args = ap.parse_args()
     data = os.path.join(args.work, "build", "data")
     for name in START_PICTURES + STORY_PICTURES + START_SOUNDS + STORY_SOUNDS:
@@ -564,7 +619,10 @@ def main():
             sys.exit("no %s in the build's data folder" % name)
     inputs, big, mp3, junk = make_inputs(args.work, data, START_PICTURES + STORY_PICTURES,
                                          START_SOUNDS + STORY_SOUNDS)
-    jobs = build_jobs(args, inputs, big, mp3, junk)
+    if args.together:
+        jobs = build_together_jobs(args, big, mp3, write_wav10(inputs))
+    else:
+        jobs = build_jobs(args, inputs, big, mp3, junk)
     os.makedirs(os.path.join(args.work, "runs"), exist_ok=True)
     log("%d runs, %d at a time" % (len(jobs), args.jobs))
     results, done, lock = [], [0], threading.Lock()

@@ -31,6 +31,11 @@
 # file used as the story uses it). The SIGTERM runs send the signal at a
 # moment between 0 and 1.2 s after the start and allow 2 s to end.
 #
+# With --together, instead: the worst kinds in every slot of their sort at
+# once (each of the biggest pictures in every picture slot, each long MP3
+# and a WAV of just under 10 s in every sound slot, and each picture kind
+# with each sound kind), run as the game and as the story probe.
+#
 # Prints, for each slot, the runs and the worst time to the title, peak RSS,
 # stderr size and time to end after SIGTERM, then every failed run with its
 # reasons (and ends with 1 when a run failed). The raw figures are kept in
