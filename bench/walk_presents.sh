@@ -6,13 +6,15 @@
 # (fixtures/field_save.dat, no random battle for 200 steps) and walks to and
 # fro in the clearing beside the road, keys held with xdotool.
 #
-# The probe preloaded into the game (probe/startup_probe.cpp) prints the
-# presents and the frames of each second; the first and the last second of
-# the walk are left out. A step of one tile takes 12 frames, and its first
-# frame shows the picture the last frame of the step before showed, which
-# the kit does not show again: walking at 60 frames a second shows 55
-# pictures a second. The load average is printed too: the figures fall on
-# a busy machine.
+# The probe preloaded into the game (probe/startup_probe.cpp) prints, for
+# each second, the frames (each a call of PresentFrame whose picture was on
+# the window within its 1/60 s tick: pushed then, or already there) and the
+# new pictures pushed to the window; the first and the last second of the
+# walk are left out. The two differ by design: a step of one tile takes 12
+# frames, and its first frame draws the party where the last frame of the
+# step before left it, the same picture, which the kit does not push again.
+# Walking at 60 frames a second pushes 55 new pictures a second. The load
+# average is printed too: the figures fall on a busy machine.
 #
 # Usage: bench/walk_presents.sh [build folder, default ./build] [seconds of walking, default 20]
 # Needs xvfb-run and xdotool.
@@ -53,10 +55,13 @@ if [[ "${1:-}" == --inside ]]; then
       awk '{ v[NR] = $1; s += $1 }
            END { if (NR) printf "%.1f %.1f %.1f %d\n", v[int((NR + 1) / 2)], v[1], s / NR, NR }'
   }
-  read -r median least mean n < <(summary presents) || { echo "walk_presents: no whole second of walking" >&2; exit 1; }
-  echo "presents a second while walking ($n s): median $median, least $least, mean $mean"
-  read -r median least mean n < <(summary sleeps)
-  echo "frames a second (the game's sleeps to the tick): median $median, least $least, mean $mean"
+  read -r median least mean n < <(summary frames) || { echo "walk_presents: no whole second of walking" >&2; exit 1; }
+  echo "frames a second while walking ($n s; each on the window within its 1/60 s tick): median $median, least $least, mean $mean"
+  read -r median least mean n < <(summary presents)
+  echo "new pictures pushed to the window a second (a step's first frame repeats the picture before it): median $median, least $least, mean $mean"
+  late=$(awk '{ for (i = 2; i <= NF; i++) { split($i, kv, "="); if (kv[1] == "late") s += kv[2] } } END { print s + 0 }' \
+         "$work/seconds.txt")
+  echo "frames left out as late (their push ended after the next tick began): $late in $n s"
   read -r median least mean n < <(summary cpu_ms)
   awk -v m="$median" -v a="$mean" 'BEGIN { printf "whole process CPU while walking: median %.1f %% of one core, mean %.1f %%\n", m / 10, a / 10 }'
   exit 0

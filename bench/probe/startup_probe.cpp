@@ -13,12 +13,17 @@
 // opened before the title, the wall and main-thread CPU time so far. With
 // SULVANETH_PROBE_PRESENTS set it prints, after every present that ends a
 // second of wall time or more since the last such line, that span, the
-// presents in it, the main thread's sleeps in it and the whole process's
-// CPU time in it: "present-probe: t_s=12.00 span_s=1.017 presents=56
-// sleeps=61 cpu_ms=141.2". The kit
-// sleeps once a frame, to the next 1/60 s tick, whether or not it shows the
-// frame (a frame that shows the picture before it again is not shown), so
-// while the game only plays on, its sleeps count its frames.
+// presents in it (new pictures pushed to the window), the frames in it, the
+// late ones among them, and the whole process's CPU time in it:
+// "present-probe: t_s=12.00 span_s=1.017 presents=56 frames=61 late=0
+// cpu_ms=141.2". Where the kit draws the window's own pixels (always, on a
+// window drawn by the CPU) it sleeps once a frame, to the next 1/60 s tick
+// of the monotonic clock, and then pushes the frame's picture unless the
+// window shows it already (a frame that shows the picture before it again
+// is not pushed). So the main thread's sleeps that end at a tick count its
+// frames; a frame is late when its push ends after the next tick began, and
+// is not counted: a frame counts when its picture was on the window within
+// its tick, pushed then or already there.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <sys/syscall.h>
@@ -37,7 +42,10 @@ bool OnMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == main_thr
 bool OnMain() { return !done && OnMainThread(); }
 
 bool keyboard_read = false;
-int64_t main_sleeps = 0;  // the main thread's sleeps, all told
+// The main thread's frames (sleeps that end at a 1/60 s tick), the late ones
+// among them, and when the tick of the last frame ends (monotonic ns).
+int64_t frames = 0, late = 0;
+int64_t tick_end_ns = 0;
 int presents = 0;
 // Wall and main-thread CPU time spent in what is left out.
 struct Spent {
@@ -109,21 +117,34 @@ void NoteFile(const char* path) {
                t0 ? (Now() - std::atoll(t0)) / 1e6 : -1.0, Now(CLOCK_THREAD_CPUTIME_ID) / 1e6);
 }
 
+// A sleep of the main thread until until_ns (monotonic): a frame when it
+// ends at a tick, as the kit's sleeps to the tick do (its ticks start a
+// microsecond after each 1/60 s of the clock, in whole microseconds).
+void NoteSleep(int64_t until_ns) {
+  const int64_t us = until_ns / 1000;
+  const int64_t tick = us * 60 / 1000000;
+  const int64_t into = us - (tick * 1000000 / 60 + 1);
+  if (into < -5 || into > 100) return;
+  ++frames;
+  tick_end_ns = (tick + 1) * 1000000 / 60 * 1000;
+}
+
 // The presents of each second, as told above.
 void NotePresentSecond() {
   static const bool wanted = std::getenv("SULVANETH_PROBE_PRESENTS") != nullptr;
-  static int64_t mark = 0, mark_cpu = 0, mark_sleeps = 0;
+  static int64_t mark = 0, mark_cpu = 0, mark_frames = 0, mark_late = 0;
   static int count = 0;
   if (!wanted) return;
   const int64_t now = Now(CLOCK_MONOTONIC);
   const int64_t cpu = Now(CLOCK_PROCESS_CPUTIME_ID);
-  if (mark == 0) mark = now, mark_cpu = cpu, mark_sleeps = main_sleeps;
+  if (mark == 0) mark = now, mark_cpu = cpu, mark_frames = frames, mark_late = late;
   ++count;
   if (now - mark < 1000000000) return;
-  std::fprintf(stderr, "present-probe: t_s=%.2f span_s=%.3f presents=%d sleeps=%lld cpu_ms=%.1f\n",
-               now / 1e9, (now - mark) / 1e9, count, static_cast<long long>(main_sleeps - mark_sleeps),
-               (cpu - mark_cpu) / 1e6);
-  mark = now, mark_cpu = cpu, mark_sleeps = main_sleeps, count = 0;
+  std::fprintf(stderr, "present-probe: t_s=%.2f span_s=%.3f presents=%d frames=%lld late=%lld cpu_ms=%.1f\n",
+               now / 1e9, (now - mark) / 1e9, count,
+               static_cast<long long>((frames - mark_frames) - (late - mark_late)),
+               static_cast<long long>(late - mark_late), (cpu - mark_cpu) / 1e6);
+  mark = now, mark_cpu = cpu, mark_frames = frames, mark_late = late, count = 0;
 }
 
 // A present: timed and counted on the main thread; the title's report at
@@ -137,6 +158,7 @@ auto Present(F present) {
     timed = timer.timed();
     result = present();
   }
+  if (timed && tick_end_ns && Now(CLOCK_MONOTONIC) > tick_end_ns) ++late;
   NotePresentSecond();
   if (timed) {
     ++presents;
@@ -227,13 +249,16 @@ FILE* fopen64(const char* path, const char* mode) {
 
 int nanosleep(const struct timespec* req, struct timespec* rem) {
   static auto real = Real<int (*)(const struct timespec*, struct timespec*)>("nanosleep");
-  if (OnMainThread()) ++main_sleeps;
+  if (OnMainThread() && req) NoteSleep(Now(CLOCK_MONOTONIC) + req->tv_sec * 1000000000LL + req->tv_nsec);
   TIMED(sleeping, real(req, rem));
 }
 
 int clock_nanosleep(clockid_t clock, int flags, const struct timespec* req, struct timespec* rem) {
   static auto real = Real<int (*)(clockid_t, int, const struct timespec*, struct timespec*)>("clock_nanosleep");
-  if (OnMainThread()) ++main_sleeps;
+  if (OnMainThread() && req && clock == CLOCK_MONOTONIC) {
+    const int64_t ns = req->tv_sec * 1000000000LL + req->tv_nsec;
+    NoteSleep(flags & TIMER_ABSTIME ? ns : Now(CLOCK_MONOTONIC) + ns);
+  }
   TIMED(sleeping, real(clock, flags, req, rem));
 }
 
