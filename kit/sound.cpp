@@ -2,9 +2,9 @@
 // channel of its own; long sounds (the themes) and the music file decoded
 // as they play by the sound feeder thread and mixed in after the channels;
 // MIDI music by SDL_mixer. Every file is checked before anything decodes it,
-// and a file that fails is refused with a line in the log, the first time. Without an audio
-// device (and always when headless) handles are still given out for the
-// files that pass, so the game runs the same, only silent.
+// and a file that fails is refused with a line in the log, the first time.
+// Without an audio device (and always when headless) handles are still given
+// out for the files that pass, so the game runs the same, only silent.
 //
 // Memory: a sound of up to 10 s is decoded whole while the sounds together
 // stay within 48 MB of samples and the asset budget has room for it; any
