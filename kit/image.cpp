@@ -41,18 +41,19 @@ enum class Format { kUnknown, kBmp, kPng, kJpeg };
 struct Header {
   Format format = Format::kUnknown;
   int64_t w = -1, h = -1;
-  bool interlaced = false;    // a PNG that needs the whole picture at 32 bits
+  bool interlaced = false;    // a PNG that needs all the rows kept at 32 bits
   int64_t coefficients = 0;   // a JPEG that keeps the whole image's coefficients: their bytes
 };
 
-// The bytes a picture of this header takes while it loads: the kept pixels
-// of ours (2 a pixel) and what the decoder holds besides. A PNG goes
-// straight into ours a row at a time unless interlaced; BMP and JPEG are
+// The bytes a picture of this header takes while it loads, when the kept
+// part of it is kept: that part in ours (2 a pixel) and what the decoder
+// holds besides. A PNG goes straight into ours a row at a time, through
+// rows at 32 bits (all the kept ones when interlaced); BMP and JPEG are
 // decoded whole first (at most 4 bytes a pixel).
-int64_t LoadBytes(const Header& hd, int64_t kept_pixels) {
-  const int64_t pixels = hd.w * hd.h;
-  if (hd.format == Format::kPng) return kept_pixels * 2 + (hd.interlaced ? pixels * 4 : hd.w * 4);
-  return pixels * 4 + kept_pixels * 2 + hd.coefficients;
+int64_t LoadBytes(const Header& hd, const Picture& kept) {
+  const int64_t ours = int64_t{kept.w} * kept.h * 2;
+  if (hd.format == Format::kPng) return ours + hd.w * 4 * (hd.interlaced ? kept.h + 1 : 1);
+  return hd.w * hd.h * 4 + ours + hd.coefficients;
 }
 
 // Room for n pixels, booked already: the bytes go back to the budget with
@@ -345,7 +346,7 @@ bool DecodeWhole(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) 
 
 bool DecodePng(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
   const int w = static_cast<int>(hd.w), h = static_cast<int>(hd.h);
-  std::vector<uint8_t> scratch(static_cast<size_t>(w) * 4 * (hd.interlaced ? h : 1));
+  std::vector<uint8_t> scratch(static_cast<size_t>(w) * 4 * (hd.interlaced ? out.h + 1 : 1));
   return ReadPng(rw, w, h, hd.interlaced, scratch.data(), out.pixels.get(), out.w, out.h, why);
 }
 
@@ -369,7 +370,7 @@ bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) 
   }
   const Picture kept{nullptr, static_cast<int>(std::min<int64_t>(hd.w, std::max(keep_w, 1))),
                      static_cast<int>(std::min<int64_t>(hd.h, std::max(keep_h, 1)))};
-  const int64_t kept_pixels = int64_t{kept.w} * kept.h, need = LoadBytes(hd, kept_pixels);
+  const int64_t kept_pixels = int64_t{kept.w} * kept.h, need = LoadBytes(hd, kept);
   if (!BookAssetBytes(need)) {
     std::snprintf(why, sizeof why, "its header claims %lld x %lld pixels: %s", static_cast<long long>(hd.w),
                   static_cast<long long>(hd.h), NoAssetBytesLeft());

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "kit/kit_internal.h"
@@ -78,8 +79,11 @@ bool ReadPng(SDL_RWops* rw, int w, int h, bool interlaced, uint8_t* scratch, uin
     png_error(png, "its pixels are of no kind this reader knows");
   const size_t row_bytes = static_cast<size_t>(w) * 4;
   if (interlaced) {
+    // The last pass comes row by row from the top: its rows after out_h are
+    // never read.
     for (int pass = 0; pass < passes; ++pass)
-      for (int y = 0; y < h; ++y) png_read_row(png, scratch + y * row_bytes, nullptr);
+      for (int y = 0; y < (pass + 1 < passes ? h : out_h); ++y)
+        png_read_row(png, scratch + std::min(y, out_h) * row_bytes, nullptr);
     for (int y = 0; y < out_h; ++y)
       ToRgb565Row(scratch + y * row_bytes, out_w, out + static_cast<size_t>(y) * out_w);
   } else {

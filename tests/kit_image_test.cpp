@@ -388,6 +388,25 @@ TEST_F(KitImageTest, PngCutAtEveryByteLoadsWholeOrIsRefused) {
   alarm(0);
 }
 
+// An interlaced sheet is read whole, but it keeps at 32 bits only the rows
+// its tiles cover while it loads (the others pass through one row): its
+// tiles are as in the picture.
+TEST_F(KitImageTest, InterlacedSheetKeepsItsTiles) {
+  WriteBytes(Path("sheet.png"), kInterlacedPng);
+  ImageHandle tiles[3];
+  ASSERT_EQ(LoadImageTiles(Path("sheet.png").c_str(), 3, 2, 2, 1, 1, tiles), 0);
+  const uint16_t grey = 0x4208;
+  const PackedColor expect[3] = {PackColor(255, 0, 0), 0, PackColor(0, 255, 0)};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    DrawRectangle(0, 0, 20, 20, grey, 1);
+    DrawImageAt(5, 5, tiles[i], 0);
+    EXPECT_EQ(BackPixel(5, 5), expect[i]);
+    EXPECT_EQ(BackPixel(6, 5), grey);
+    EXPECT_EQ(BackPixel(5, 6), grey);
+  }
+}
+
 // What is not a regular file is refused at once: a folder, a FIFO (with no
 // writer, or with one that never writes) and a link to an endless device.
 // Each is tried in a child process with an alarm set, so that a loader that
