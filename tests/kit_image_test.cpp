@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "kit/asset_budget.h"
@@ -21,6 +22,19 @@ TestPicture Numbered(int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) pic.px.push_back(static_cast<uint16_t>(((y + 1) << 11) | (x + 1)));
   return pic;
+}
+
+// Draws tile i of a sheet cut `across` to a row into tiles of w x h at
+// (ax, ay): every pixel is the sheet's own there, and nothing is beside it.
+void ExpectTileDrawn(ImageHandle tile, int i, int across, int w, int h, int ax, int ay, int key,
+                     const std::function<uint16_t(int, int)>& sheet) {
+  ClearDrawTarget();
+  DrawImageAt(ax, ay, tile, key);
+  const int sx = (i % across) * w, sy = (i / across) * h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ASSERT_EQ(BackPixel(ax + x, ay + y), sheet(sx + x, sy + y)) << x << "," << y;
+  EXPECT_EQ(BackPixel(ax + w, ay), 0) << "only the tile";
+  EXPECT_EQ(BackPixel(ax, ay + h), 0);
 }
 
 TEST_F(KitImageTest, LoadsByContentWhateverTheName) {
@@ -47,13 +61,7 @@ TEST_F(KitImageTest, TilesAreCutRowMajor) {
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     ASSERT_NE(tiles[i], -1);
-    ClearDrawTarget();
-    DrawImageAt(10, 10, tiles[i], 0);
-    const int sx = (i % 3) * 2, sy = (i / 3) * 2;
-    for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 2; ++x) EXPECT_EQ(BackPixel(10 + x, 10 + y), pic.px[(sy + y) * 6 + sx + x]);
-    EXPECT_EQ(BackPixel(12, 10), 0);  // only the tile
-    EXPECT_EQ(BackPixel(10, 12), 0);
+    ExpectTileDrawn(tiles[i], i, 3, 2, 2, 10, 10, 0, [&pic](int x, int y) { return pic.px[y * 6 + x]; });
   }
   // Tiles past the picture get no handle.
   EXPECT_EQ(tiles[6], -1);
@@ -309,16 +317,10 @@ TEST_F(KitImageTest, SheetKeepsOnlyTheTilesPart) {
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     ASSERT_NE(tiles[i], -1);
-    ClearDrawTarget();
-    DrawImageAt(100, 50, tiles[i], 1);
-    const int sx = (i % 3) * 32, sy = (i / 3) * 32;
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) {
-        const uint32_t c = colour(sx + x, sy + y);
-        ASSERT_EQ(BackPixel(100 + x, 50 + y), PackColor(c >> 16, (c >> 8) & 255, c & 255)) << x << "," << y;
-      }
-    EXPECT_EQ(BackPixel(132, 50), 0);
-    EXPECT_EQ(BackPixel(100, 82), 0);
+    ExpectTileDrawn(tiles[i], i, 3, 32, 32, 100, 50, 1, [&colour](int x, int y) {
+      const uint32_t c = colour(x, y);
+      return PackColor(c >> 16, (c >> 8) & 255, c & 255);
+    });
   }
 }
 
