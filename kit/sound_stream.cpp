@@ -329,9 +329,17 @@ bool SoundStream::Fill() {
 int SoundStream::Read(uint8_t* out, int len) {
   hungry_ = false;
   if (!Ready() || len <= 0) return 0;
-  // written_ first: whatever of a newer request it counts, restart_ then shows.
-  const uint32_t written = written_.load(std::memory_order_acquire);
-  const uint64_t restart = restart_.load(std::memory_order_acquire);
+  // restart_, then written_, then restart_ again until it holds still: the
+  // bytes counted are then all of the request read (a newer one's bytes are
+  // written only after its restart shows), and never fewer than its start.
+  uint64_t restart = restart_.load(std::memory_order_acquire);
+  uint32_t written = 0;
+  for (;;) {
+    written = written_.load(std::memory_order_acquire);
+    const uint64_t again = restart_.load(std::memory_order_acquire);
+    if (again == restart) break;
+    restart = again;
+  }
   const uint64_t end = end_.load(std::memory_order_acquire);
   if (static_cast<uint32_t>(restart >> 32) != current_) {  // the feeder took a newer request
     current_ = static_cast<uint32_t>(restart >> 32);
