@@ -15,20 +15,22 @@
 
 namespace {
 
-using ES = EnemySpecial;
-constexpr ES kKindSpecials[60] = {
-    ES::kBeam,         ES::kWeaken,       ES::kPoison,       ES::kNone,         ES::kFire,          // 0..4
-    ES::kThrownTool,   ES::kNone,         ES::kNone,         ES::kFire,         ES::kThrownTool,    // 5..9
-    ES::kDoubleAttack, ES::kNone,         ES::kGuard,        ES::kGuard,        ES::kDoubleAttack,  // 10..14
-    ES::kBeam,         ES::kSeal,         ES::kDance,        ES::kFire,         ES::kParalyse,      // 15..19
-    ES::kPartySpell,   ES::kThrownTool,   ES::kThrownTool,   ES::kPoison,       ES::kParalyse,      // 20..24
-    ES::kWeaken,       ES::kDance,        ES::kThrownTool,   ES::kDoubleAttack, ES::kDoubleAttack,  // 25..29
-    ES::kDoubleAttack, ES::kDoubleAttack, ES::kDoubleAttack, ES::kDance,        ES::kNone,          // 30..34
-    ES::kFire,         ES::kPartySpell,   ES::kPoison,       ES::kBeam,         ES::kParalyse,      // 35..39
-    ES::kFire,         ES::kFire,         ES::kSeal,         ES::kThrownTool,   ES::kNone,          // 40..44
-    ES::kDoubleAttack, ES::kCritical,     ES::kThrownTool,   ES::kFire,         ES::kHeal,          // 45..49
-    ES::kDoubleAttack, ES::kCrows,        ES::kCrows,        ES::kCrows,        ES::kCrows,         // 50..54
-    ES::kNone,         ES::kDoubleAttack, ES::kPartySpell,   ES::kFire,         ES::kFinalBoss,     // 55..59
+constexpr EnemySpecial kKindSpecials[60] = {
+    ENEMY_SPECIAL_BEAM,          ENEMY_SPECIAL_WEAKEN,        ENEMY_SPECIAL_POISON,        ENEMY_SPECIAL_NONE,           // 0..3
+    ENEMY_SPECIAL_FIRE,          ENEMY_SPECIAL_THROWN_TOOL,   ENEMY_SPECIAL_NONE,          ENEMY_SPECIAL_NONE,           // 4..7
+    ENEMY_SPECIAL_FIRE,          ENEMY_SPECIAL_THROWN_TOOL,   ENEMY_SPECIAL_DOUBLE_ATTACK, ENEMY_SPECIAL_NONE,           // 8..11
+    ENEMY_SPECIAL_GUARD,         ENEMY_SPECIAL_GUARD,         ENEMY_SPECIAL_DOUBLE_ATTACK, ENEMY_SPECIAL_BEAM,           // 12..15
+    ENEMY_SPECIAL_SEAL,          ENEMY_SPECIAL_DANCE,         ENEMY_SPECIAL_FIRE,          ENEMY_SPECIAL_PARALYSE,       // 16..19
+    ENEMY_SPECIAL_PARTY_SPELL,   ENEMY_SPECIAL_THROWN_TOOL,   ENEMY_SPECIAL_THROWN_TOOL,   ENEMY_SPECIAL_POISON,         // 20..23
+    ENEMY_SPECIAL_PARALYSE,      ENEMY_SPECIAL_WEAKEN,        ENEMY_SPECIAL_DANCE,         ENEMY_SPECIAL_THROWN_TOOL,    // 24..27
+    ENEMY_SPECIAL_DOUBLE_ATTACK, ENEMY_SPECIAL_DOUBLE_ATTACK, ENEMY_SPECIAL_DOUBLE_ATTACK, ENEMY_SPECIAL_DOUBLE_ATTACK,  // 28..31
+    ENEMY_SPECIAL_DOUBLE_ATTACK, ENEMY_SPECIAL_DANCE,         ENEMY_SPECIAL_NONE,          ENEMY_SPECIAL_FIRE,           // 32..35
+    ENEMY_SPECIAL_PARTY_SPELL,   ENEMY_SPECIAL_POISON,        ENEMY_SPECIAL_BEAM,          ENEMY_SPECIAL_PARALYSE,       // 36..39
+    ENEMY_SPECIAL_FIRE,          ENEMY_SPECIAL_FIRE,          ENEMY_SPECIAL_SEAL,          ENEMY_SPECIAL_THROWN_TOOL,    // 40..43
+    ENEMY_SPECIAL_NONE,          ENEMY_SPECIAL_DOUBLE_ATTACK, ENEMY_SPECIAL_CRITICAL,      ENEMY_SPECIAL_THROWN_TOOL,    // 44..47
+    ENEMY_SPECIAL_FIRE,          ENEMY_SPECIAL_HEAL,          ENEMY_SPECIAL_DOUBLE_ATTACK, ENEMY_SPECIAL_CROWS,          // 48..51
+    ENEMY_SPECIAL_CROWS,         ENEMY_SPECIAL_CROWS,         ENEMY_SPECIAL_CROWS,         ENEMY_SPECIAL_NONE,           // 52..55
+    ENEMY_SPECIAL_DOUBLE_ATTACK, ENEMY_SPECIAL_PARTY_SPELL,   ENEMY_SPECIAL_FIRE,          ENEMY_SPECIAL_FINAL_BOSS,     // 56..59
 };
 
 int32_t View(const double* view) { return static_cast<int32_t>(*view); }
@@ -337,7 +339,7 @@ void Guard(const double* view, int32_t actor) {
 }  // namespace
 
 EnemySpecial SpecialOfKind(int32_t kind) {
-  if (static_cast<uint32_t>(kind) >= 60u) return EnemySpecial::kNone;
+  if (static_cast<uint32_t>(kind) >= 60u) return ENEMY_SPECIAL_NONE;
   return kKindSpecials[kind];
 }
 
@@ -404,54 +406,54 @@ void FormatDamageLine(char* out, int32_t member, int32_t damage) {
 
 void PerformEnemySpecial(double* view, int32_t actor, int32_t target) {
   switch (SpecialOfKind(combatants[actor].kind)) {
-    case ES::kNone:
+    case ENEMY_SPECIAL_NONE:
       break;
-    case ES::kBeam:
+    case ENEMY_SPECIAL_BEAM:
       Beam(view, actor, target);
       break;
-    case ES::kWeaken:
+    case ENEMY_SPECIAL_WEAKEN:
       StatusSpell(view, actor, target, Sjis("%sはシュームの魔法を使った！"), STATUS_WEAKENED,
                   Sjis("%sはステータスが低下した！"));
       break;
-    case ES::kPoison:
+    case ENEMY_SPECIAL_POISON:
       StatusSpell(view, actor, target, Sjis("%sはデスミストの魔法を使った！"), STATUS_POISON,
                   Sjis("%sは毒に冒された！"));
       break;
-    case ES::kParalyse:
+    case ENEMY_SPECIAL_PARALYSE:
       StatusSpell(view, actor, target, Sjis("%sはパラリッチの魔法を使った！"), STATUS_PARALYSIS,
                   Sjis("%sはしびれてしまった！"));
       break;
-    case ES::kFire:
+    case ENEMY_SPECIAL_FIRE:
       Fire(view, actor, target);
       break;
-    case ES::kThrownTool:
+    case ENEMY_SPECIAL_THROWN_TOOL:
       ThrownTool(view, actor, target);
       break;
-    case ES::kDoubleAttack:
+    case ENEMY_SPECIAL_DOUBLE_ATTACK:
       DoubleAttack(view, actor, target);
       break;
-    case ES::kGuard:
+    case ENEMY_SPECIAL_GUARD:
       Guard(view, actor);
       break;
-    case ES::kSeal:
+    case ENEMY_SPECIAL_SEAL:
       Seal(view, actor, target);
       break;
-    case ES::kDance:
+    case ENEMY_SPECIAL_DANCE:
       Dance(view, actor, target);
       break;
-    case ES::kPartySpell:
+    case ENEMY_SPECIAL_PARTY_SPELL:
       PartySpell(view, actor);
       break;
-    case ES::kCritical:
+    case ENEMY_SPECIAL_CRITICAL:
       Critical(view, actor, target);
       break;
-    case ES::kHeal:
+    case ENEMY_SPECIAL_HEAL:
       Heal(view, actor);
       break;
-    case ES::kCrows:
+    case ENEMY_SPECIAL_CROWS:
       Crows(view, actor);
       break;
-    case ES::kFinalBoss:
+    case ENEMY_SPECIAL_FINAL_BOSS:
       PerformFinalBossSpecial(view, actor, target);
       break;
   }

@@ -4,23 +4,23 @@
 
 #include <cstdint>
 
-enum class EnemySpecial : int32_t {
-  kNone,
-  kBeam,
-  kWeaken,
-  kPoison,
-  kFire,
-  kThrownTool,
-  kDoubleAttack,
-  kGuard,
-  kSeal,
-  kDance,
-  kParalyse,
-  kPartySpell,
-  kCritical,
-  kHeal,
-  kCrows,
-  kFinalBoss,
+enum EnemySpecial : int32_t {
+  ENEMY_SPECIAL_NONE,
+  ENEMY_SPECIAL_BEAM,
+  ENEMY_SPECIAL_WEAKEN,
+  ENEMY_SPECIAL_POISON,
+  ENEMY_SPECIAL_FIRE,
+  ENEMY_SPECIAL_THROWN_TOOL,
+  ENEMY_SPECIAL_DOUBLE_ATTACK,
+  ENEMY_SPECIAL_GUARD,
+  ENEMY_SPECIAL_SEAL,
+  ENEMY_SPECIAL_DANCE,
+  ENEMY_SPECIAL_PARALYSE,
+  ENEMY_SPECIAL_PARTY_SPELL,
+  ENEMY_SPECIAL_CRITICAL,
+  ENEMY_SPECIAL_HEAL,
+  ENEMY_SPECIAL_CROWS,
+  ENEMY_SPECIAL_FINAL_BOSS,
 };
 // The behaviour of a kind; kinds outside 0..59 have none.
 EnemySpecial SpecialOfKind(int32_t kind);

@@ -14,13 +14,13 @@
 BossMove BossMoveOfDraw(int32_t draw) {
   switch (draw) {
     case 0:
-      return BossMove::kDoubleAttack;
+      return BOSS_MOVE_DOUBLE_ATTACK;
     case 3:
-      return BossMove::kSummon;
+      return BOSS_MOVE_SUMMON;
     case 5:
-      return BossMove::kCurseStaff;
+      return BOSS_MOVE_CURSE_STAFF;
     default:
-      return BossMove::kConsecutive;
+      return BOSS_MOVE_CONSECUTIVE;
   }
 }
 
@@ -197,16 +197,16 @@ void PerformFinalBossSpecial(double* view, int32_t actor, int32_t target) {
 
 void PerformBossMove(BossMove move, double* view, int32_t actor, int32_t target) {
   switch (move) {
-    case BossMove::kDoubleAttack:
+    case BOSS_MOVE_DOUBLE_ATTACK:
       DoubleAttack(view, actor, target);
       break;
-    case BossMove::kConsecutive:
+    case BOSS_MOVE_CONSECUTIVE:
       ConsecutiveAttack(view, actor, target);
       break;
-    case BossMove::kSummon:
+    case BOSS_MOVE_SUMMON:
       Summon(view, actor);
       break;
-    case BossMove::kCurseStaff:
+    case BOSS_MOVE_CURSE_STAFF:
       CurseStaff(view, actor, target);
       break;
   }

@@ -9,7 +9,7 @@ constexpr int32_t BOSS_PHASE_TWO_HP = 3500;
 constexpr int32_t SUMMON_KINDS[4] = {44, 35, 31, 13};
 constexpr int32_t SOLDIER_SLOT = 5;
 
-enum class BossMove : int32_t { kDoubleAttack, kConsecutive, kSummon, kCurseStaff };
+enum BossMove : int32_t { BOSS_MOVE_DOUBLE_ATTACK, BOSS_MOVE_CONSECUTIVE, BOSS_MOVE_SUMMON, BOSS_MOVE_CURSE_STAFF };
 // The move of phase one for a draw of RandomUpTo(5).
 BossMove BossMoveOfDraw(int32_t draw);
 

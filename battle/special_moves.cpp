@@ -22,24 +22,25 @@ double RingGap(double a, double b) {
 
 // Both windows are measured round the ring, so a throw from any angle (even
 // one an earlier throw left unwrapped) comes back.
-bool FlightEnds(const BoomerangFlight& f, double view) {
-  return std::fabs(RingGap(view - 15.0, f.x)) <= 14.0 && f.extra_lap == 0;
+bool FlightEnds(double boomerang_x, int32_t boomerang_extra_lap, double view) {
+  return std::fabs(RingGap(view - 15.0, boomerang_x)) <= 14.0 && boomerang_extra_lap == 0;
 }
 
-bool LapClears(const BoomerangFlight& f, double view) {
-  return f.extra_lap == 1 && std::fabs(RingGap(view + 29.0, f.x)) < 30.0;
+bool LapClears(double boomerang_x, int32_t boomerang_extra_lap, double view) {
+  return boomerang_extra_lap == 1 && std::fabs(RingGap(view + 29.0, boomerang_x)) < 30.0;
 }
 
-void CountAlternation(BoomerangFlight& f, int32_t first, int32_t second) {
-  if ((first & INPUT_BUTTON2) && !(first & INPUT_BUTTON3) && f.armed == 0) f.armed = 1;
-  if ((second & INPUT_BUTTON3) && !(second & INPUT_BUTTON2) && f.armed == 1) {
-    f.armed = 0;
-    f.presses += 1;
-    if (f.presses > 3 * f.laps) {
-      f.laps += 1;
-      f.presses = 0;
-      f.armed = 0;
-      f.extra_lap = 1;
+void CountAlternation(int32_t first, int32_t second, int32_t& boomerang_armed, int32_t& boomerang_presses,
+                      int32_t& boomerang_laps, int32_t& boomerang_extra_lap) {
+  if ((first & INPUT_BUTTON2) && !(first & INPUT_BUTTON3) && boomerang_armed == 0) boomerang_armed = 1;
+  if ((second & INPUT_BUTTON3) && !(second & INPUT_BUTTON2) && boomerang_armed == 1) {
+    boomerang_armed = 0;
+    boomerang_presses += 1;
+    if (boomerang_presses > 3 * boomerang_laps) {
+      boomerang_laps += 1;
+      boomerang_presses = 0;
+      boomerang_armed = 0;
+      boomerang_extra_lap = 1;
     }
   }
 }
@@ -83,10 +84,11 @@ int32_t BoomerangParts(double step) {
 
 // The enemies under the boomerang are struck, once a lap each; then a due
 // lap begins when it passes the thrower.
-void StrikeAndLap(BoomerangFlight& f, int32_t member, bool (&struck)[COMBATANT_COUNT]) {
+void StrikeAndLap(double boomerang_x, int32_t& boomerang_extra_lap, int32_t member,
+                  bool (&struck)[COMBATANT_COUNT]) {
   for (int32_t s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) {
     Combatant& e = combatants[s];
-    if (std::fabs(RingGap(f.x, 100.0 * e.battle_position)) < 14.0 && e.mp == 0 && IsStanding(e)) {
+    if (std::fabs(RingGap(boomerang_x, 100.0 * e.battle_position)) < 14.0 && e.mp == 0 && IsStanding(e)) {
       e.mp = 1;
       struck[s] = true;
       const int32_t d = BoomerangDamage(combatants[member], e);
@@ -94,9 +96,9 @@ void StrikeAndLap(BoomerangFlight& f, int32_t member, bool (&struck)[COMBATANT_C
       e.max_mp += d;
     }
   }
-  if (LapClears(f, battle.view)) {
+  if (LapClears(boomerang_x, boomerang_extra_lap, battle.view)) {
     for (int32_t s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) combatants[s].mp = 0;
-    f.extra_lap = 0;
+    boomerang_extra_lap = 0;
   }
 }
 
@@ -107,36 +109,37 @@ void ThrowBoomerang(int32_t member) {
   }
   // Whether a slot was struck in any lap: a lap's clear must not lose its sum.
   bool struck[COMBATANT_COUNT] = {};
-  BoomerangFlight f{battle.view, 0, 0, 0, 0};
+  double boomerang_x = battle.view;
+  int32_t boomerang_extra_lap = 0, boomerang_laps = 0, boomerang_presses = 0, boomerang_armed = 0;
   WaitWhileHeld(INPUT_BUTTON1);
   for (;;) {
     if (PumpWindowMessages() != 0) break;
-    if (FlightEnds(f, battle.view)) break;
-    DrawBattleView(static_cast<int32_t>(f.x), 0, 0, 0);
+    if (FlightEnds(boomerang_x, boomerang_extra_lap, battle.view)) break;
+    DrawBattleView(static_cast<int32_t>(boomerang_x), 0, 0, 0);
     DrawImageAt(240, 220, icons[14], 1);
-    StrikeAndLap(f, member, struck);
+    StrikeAndLap(boomerang_x, boomerang_extra_lap, member, struck);
     const int32_t first = ReadInputBits(INPUT_KEYS_AND_PAD1);
     const int32_t second = ReadInputBits(INPUT_KEYS_AND_PAD1);
-    CountAlternation(f, first, second);
+    CountAlternation(first, second, boomerang_armed, boomerang_presses, boomerang_laps, boomerang_extra_lap);
     PresentFrame();
     // A slow display moves it further a frame than its windows are wide: the
     // places it passes between two frames are looked at on the way, so it
     // still strikes, laps and comes back where it would at 60 frames a second.
-    const double from = f.x;
+    const double from = boomerang_x;
     const double step = 800.0 * avg_frame_seconds;
     const int32_t parts = BoomerangParts(step);
     bool back = false;
     for (int32_t i = 1; i < parts && !back; i++) {
-      f.x = from + step * i / parts;
-      if (f.x > 480.0) f.x -= RING_PIXELS;
-      back = FlightEnds(f, battle.view);
-      if (!back) StrikeAndLap(f, member, struck);
+      boomerang_x = from + step * i / parts;
+      if (boomerang_x > 480.0) boomerang_x -= RING_PIXELS;
+      back = FlightEnds(boomerang_x, boomerang_extra_lap, battle.view);
+      if (!back) StrikeAndLap(boomerang_x, boomerang_extra_lap, member, struck);
     }
     if (back) break;  // it stops there, 1..29 px short as ever
-    f.x = from + step;
-    if (f.x > 480.0) f.x -= RING_PIXELS;
+    boomerang_x = from + step;
+    if (boomerang_x > 480.0) boomerang_x -= RING_PIXELS;
   }
-  battle.view = f.x;
+  battle.view = boomerang_x;
   for (int32_t s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) {
     Combatant& e = combatants[s];
     if (!struck[s]) continue;

@@ -13,21 +13,18 @@ constexpr double RING_PIXELS = 800.0;
 // a - b on the 800-px ring of the panorama, in -400..400.
 double RingGap(double a, double b);
 
-// The boomerang's flight, in the units of the view.
-struct BoomerangFlight {
-  double x;             // where it is
-  int32_t extra_lap;    // 1 while an earned lap is due
-  int32_t laps;         // extra laps earned in this throw
-  int32_t presses;      // alternations counted toward the next lap
-  int32_t armed;        // 1 after button 2 was seen alone
-};
+// The boomerang's flight: boomerang_x is where it is, in the units of the
+// view; boomerang_extra_lap is 1 while an earned lap is due.
+
 // Back 1..29 px short of the thrower's angle with no lap due.
-bool FlightEnds(const BoomerangFlight& f, double view);
+bool FlightEnds(double boomerang_x, int32_t boomerang_extra_lap, double view);
 // Just past the thrower with a lap due: the hit flags clear for a new lap.
-bool LapClears(const BoomerangFlight& f, double view);
-// Button 2 alone arms, then button 3 alone counts an alternation; the k-th
-// extra lap needs 3 (k - 1) + 1 of them. first and second are two fresh reads.
-void CountAlternation(BoomerangFlight& f, int32_t first, int32_t second);
+bool LapClears(double boomerang_x, int32_t boomerang_extra_lap, double view);
+// Button 2 alone arms (boomerang_armed), then button 3 alone counts an
+// alternation (boomerang_presses); the k-th extra lap (boomerang_laps) needs
+// 3 (k - 1) + 1 of them. first and second are two fresh reads.
+void CountAlternation(int32_t first, int32_t second, int32_t& boomerang_armed, int32_t& boomerang_presses,
+                      int32_t& boomerang_laps, int32_t& boomerang_extra_lap);
 // One hit: a blow with a spread of up to 15 %, less the defence, times 1.1,
 // never below 0, one point more one time in two. Draws GameRandom twice.
 int32_t BoomerangDamage(const Combatant& thrower, const Combatant& target);

@@ -25,8 +25,7 @@ struct Battle {
     KitUseHeadless(true);
     StartKit();
     PrepareTexts();
-    LoadImageSheets();
-    LoadSingleImages();
+    LoadAssets();
     ok = LoadLevelTable("./data/status.dat") && LoadEnemyTable("./data/enemy.dat");
     for (int m = 0; m < 2; m++) {
       Combatant& c = combatants[m];

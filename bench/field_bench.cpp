@@ -25,8 +25,7 @@ struct Game {
     KitUseHeadless(true);
     StartKit();
     PrepareTexts();
-    LoadImageSheets();
-    LoadSingleImages();
+    LoadAssets();
     ok = ReadDataFiles();
     combatants[0].active = combatants[1].active = 1;
     map_id = 0;

@@ -1,17 +1,20 @@
 // The kit's drawing speed on the headless back end, with our own sheets from
 // the build's data folder: keyed blits side by side with SDL_BlitSurface on
-// the same RGB565 pixels, solid fills beside memset, blended fills beside a
-// plain 16-bit blend, a field frame, a line of text and a turned picture.
+// the same RGB565 pixels (SDL's plain colour key and its RLE colour key),
+// solid fills beside memset, blended fills beside a plain 16-bit blend, a
+// field frame, a line of text and a turned picture.
 //
-// The side-by-side benchmarks time both ways inside the same iterations (in
-// turns, so both meet the same load on the machine) and report the time per
-// blit or fill of each and their ratio as counters. Run with
+// The side-by-side benchmarks time every way inside the same iterations (in
+// turns, so all meet the same load on the machine) and report the time per
+// blit or fill of each and their ratios as counters. Run with
 // --benchmark_repetitions=N and read the medians.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +41,11 @@ struct Kit {
   ~Kit() { ShutDownKit(); }
 };
 
-// One of our sheets cut as the game cuts it, in the kit and as an SDL
-// surface of the same RGB565 pixels with black as its colour key.
+// One of our sheets cut as the game cuts it, in the kit and in SDL surfaces
+// of the same RGB565 pixels with black as their colour key: the whole sheet
+// for the plain key, and each sprite a surface of its own for the RLE key
+// (SDL encodes it at its first blit; a part of a bigger RLE surface would
+// be found by decoding every row above it).
 struct Sheet {
   const char* file;
   int count, across, w, h;
@@ -57,42 +63,68 @@ struct SideBySide {
       surface = SDL_ConvertSurfaceFormat(bmp, SDL_PIXELFORMAT_RGB565, 0);
       SDL_FreeSurface(bmp);
     }
-    if (surface) SDL_SetColorKey(surface, SDL_TRUE, 0);
-    screen = SDL_CreateRGBSurfaceWithFormat(0, SCREEN_W, SCREEN_H, 16, SDL_PIXELFORMAT_RGB565);
+    if (surface) {
+      SDL_SetColorKey(surface, SDL_TRUE, 0);
+      for (int k = 0; k < s.count; ++k) {
+        SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, s.w, s.h, 16, SDL_PIXELFORMAT_RGB565);
+        if (!one) break;
+        SDL_Rect src = SpriteRect(k);
+        SDL_SetColorKey(surface, SDL_FALSE, 0);
+        SDL_BlitSurface(surface, &src, one, nullptr);
+        SDL_SetColorKey(surface, SDL_TRUE, 0);
+        SDL_SetColorKey(one, SDL_TRUE, 0);
+        SDL_SetSurfaceRLE(one, 1);
+        rle.push_back(one);
+      }
+    }
+    // SDL draws on the kit's own back screen, so that every way meets the
+    // same target in the caches.
+    screen = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(KitScreenPixels(SCREEN_BACK)),
+                                                SCREEN_W, SCREEN_H, 16, SCREEN_W * 2, SDL_PIXELFORMAT_RGB565);
     // Sprite k goes to a place inside the screen, so neither side clips.
     for (int k = 0; k < s.count; ++k)
       places.push_back({(k * 97) % (SCREEN_W - s.w + 1), (k * 53) % (SCREEN_H - s.h + 1)});
   }
   ~SideBySide() {
     SDL_FreeSurface(surface);
+    for (SDL_Surface* one : rle) SDL_FreeSurface(one);
     SDL_FreeSurface(screen);
   }
   bool Ok() const {
     for (ImageHandle h : handles)
       if (h == -1) return false;
-    return surface && screen;
+    return surface && screen && rle.size() == handles.size();
   }
   void DrawKit() const {
     for (int k = 0; k < sheet.count; ++k) DrawImageAt(places[k].x, places[k].y, handles[k], 1);
   }
+  SDL_Rect SpriteRect(int k) const {
+    return {(k % sheet.across) * sheet.w, (k / sheet.across) * sheet.h, sheet.w, sheet.h};
+  }
   void DrawSdl() const {
     for (int k = 0; k < sheet.count; ++k) {
-      SDL_Rect src{(k % sheet.across) * sheet.w, (k / sheet.across) * sheet.h, sheet.w, sheet.h};
+      SDL_Rect src = SpriteRect(k);
       SDL_Rect dst{places[k].x, places[k].y, sheet.w, sheet.h};
       SDL_BlitSurface(surface, &src, screen, &dst);
     }
   }
-  // Both draw every sprite once on black: the screens must be the same.
+  void DrawSdlRle() const {
+    for (int k = 0; k < sheet.count; ++k) {
+      SDL_Rect dst{places[k].x, places[k].y, sheet.w, sheet.h};
+      SDL_BlitSurface(rle[k], nullptr, screen, &dst);
+    }
+  }
+  // Each way draws every sprite once on black: the pixels must be the same.
   bool SamePixels() const {
+    const uint16_t* px = KitScreenPixels(SCREEN_BACK);
     ClearDrawTarget();
-    SDL_FillRect(screen, nullptr, 0);
     DrawKit();
-    DrawSdl();
-    const uint16_t* kit = KitScreenPixels(SCREEN_BACK);
-    for (int y = 0; y < SCREEN_H; ++y)
-      if (std::memcmp(kit + y * SCREEN_W, static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch,
-                      SCREEN_W * 2) != 0)
-        return false;
+    const std::vector<uint16_t> kit(px, px + SCREEN_W * SCREEN_H);
+    for (bool use_rle : {false, true}) {
+      ClearDrawTarget();
+      if (use_rle) DrawSdlRle(); else DrawSdl();
+      if (!std::equal(kit.begin(), kit.end(), px)) return false;
+    }
     return true;
   }
 
@@ -100,6 +132,7 @@ struct SideBySide {
   std::vector<ImageHandle> handles;
   std::vector<SDL_Point> places;
   SDL_Surface* surface = nullptr;
+  std::vector<SDL_Surface*> rle;  // sprite k alone, RLE-encoded
   SDL_Surface* screen = nullptr;
 };
 
@@ -113,14 +146,16 @@ void Report(benchmark::State& state, const char* ours, double ours_ns, const cha
 }
 
 const Sheet kSheets[] = {
-    {"map00.bmp", 72, 8, 32, 32},     // 32 x 32 tiles
+    {"map00.bmp", 72, 8, 32, 32},     // 32 x 32 map tiles (every one fully opaque)
     {"char1.bmp", 144, 18, 32, 48},   // walking frames
     {"enemy0.bmp", 30, 6, 96, 96},    // enemies
     {"effect04.bmp", 1, 1, 640, 256}, // a picture as wide as the screen
     {"enemy0.bmp", 1, 1, 576, 480},   // a whole sheet at once: nearly the full screen
 };
 
-// Keyed blits of every sprite of a sheet, ours against SDL_BlitSurface.
+// Keyed blits of every sprite of a sheet, ours against SDL_BlitSurface with
+// the plain colour key and with the RLE colour key: the median time of a
+// blit each way; ratio is ours / plain, ratio_rle ours / RLE.
 void BM_KeyedBlitVsSdl(benchmark::State& state) {
   Kit kit;
   const Sheet& sheet = kSheets[state.range(0)];
@@ -128,21 +163,32 @@ void BM_KeyedBlitVsSdl(benchmark::State& state) {
   SideBySide sides(sheet);
   if (!sides.Ok()) return state.SkipWithError("a sheet did not load");
   if (!sides.SamePixels()) return state.SkipWithError("the kit and SDL drew different pixels");
-  double ours = 0, theirs = 0;
-  bool kit_first = true;
+  // Each iteration's time of each way; the medians leave out the
+  // iterations that another program on the machine cut into.
+  std::vector<double> ns[3];  // ours, plain, RLE
+  const std::function<void()> ways[3] = {[&] { sides.DrawKit(); }, [&] { sides.DrawSdl(); },
+                                         [&] { sides.DrawSdlRle(); }};
+  int first = 0;
   for (auto _ : state) {
-    const Clock::time_point t0 = Clock::now();
-    if (kit_first) sides.DrawKit(); else sides.DrawSdl();
-    const Clock::time_point t1 = Clock::now();
-    if (kit_first) sides.DrawSdl(); else sides.DrawKit();
-    const Clock::time_point t2 = Clock::now();
-    (kit_first ? ours : theirs) += Ns(t0, t1);
-    (kit_first ? theirs : ours) += Ns(t1, t2);
-    kit_first = !kit_first;
+    for (int i = 0; i < 3; ++i) {
+      const int way = (first + i) % 3;
+      const Clock::time_point t0 = Clock::now();
+      ways[way]();
+      const Clock::time_point t1 = Clock::now();
+      ns[way].push_back(Ns(t0, t1));
+    }
+    first = (first + 1) % 3;
     benchmark::ClobberMemory();
   }
-  Report(state, "kit_ns", ours, "sdl_ns", theirs,
-         static_cast<double>(state.iterations()) * sheet.count);
+  double median[3];
+  for (int way = 0; way < 3; ++way) {
+    std::nth_element(ns[way].begin(), ns[way].begin() + ns[way].size() / 2, ns[way].end());
+    median[way] = ns[way][ns[way].size() / 2];
+  }
+  const double units = sheet.count;
+  Report(state, "kit_ns", median[0], "sdl_ns", median[1], units);
+  state.counters["sdl_rle_ns"] = median[2] / units;
+  state.counters["ratio_rle"] = median[2] > 0 ? median[0] / median[2] : 0;
 }
 BENCHMARK(BM_KeyedBlitVsSdl)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 

@@ -35,7 +35,7 @@ Pcm Decode(const std::string& file) {
   if (why) return {};
   const int64_t frames = checked.frames;
   const std::vector<uint8_t> bytes =
-      kit::DecodeWhole(kit::OpenDecoder(file.c_str(), checked, &why), frames, kit::PcmSpec{kit::kPcmS16, 2, 44100});
+      kit::DecodeWhole(kit::OpenDecoder(checked, &why), frames, kit::PcmSpec{kit::kPcmS16, 2, 44100});
   Pcm pcm(bytes.size() / 2);
   std::copy_n(reinterpret_cast<const int16_t*>(bytes.data()), pcm.size(), pcm.begin());
   return pcm;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real game's memory while it plays, under Xvfb with SDL's software
-# renderer (drawing straight into the X11 window: without
-# SDL_FRAMEBUFFER_ACCELERATION=0 SDL would put the software renderer's
-# picture on the screen through an OpenGL texture, which loads Mesa's
-# software OpenGL after all), and what it sends to the sound card: LOAD
+# renderer asked for (the kit then draws the window's own pixels, straight
+# into the X11 window: with SDL_FRAMEBUFFER_ACCELERATION=1 SDL would put them
+# on the screen through an OpenGL texture, which loads Mesa's software
+# OpenGL after all), and what it sends to the sound card: LOAD
 # from the title (fixtures/field_save.dat: the party just out on the field
 # after the prologue), then a walk on the field with its random battles, all
 # with keys sent by xdotool. The mix goes to a file (SDL's disk audio

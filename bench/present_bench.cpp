@@ -1,7 +1,9 @@
 // The kit's real present path with a real window (under Xvfb, say): the
-// front uploaded to the texture, scaled to the window and presented. What an
-// idle frame cost before unchanged pictures stopped being shown again, and
-// what every changed one costs still. Skipped where there is no display.
+// front scaled to the window and presented, by the renderer or (drawing on
+// the CPU) into the window's own pixels; the label says which. What an idle
+// frame cost before unchanged pictures stopped being shown again, and what
+// every changed one costs still. Skipped where there is no display. Run it
+// with SDL_RENDER_DRIVER=opengl and =software to see both ways.
 //
 // Like the game, the kit runs once per display: do not run this on the
 // display where the game is playing.
@@ -10,26 +12,10 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
-#include <string>
 
 #include "kit/kit_internal.h"
 
 namespace {
-
-// The renderer and the window's size in pixels, as "opengl 1280x960".
-std::string RendererLabel() {
-  for (Uint32 id = 1; id < 16; ++id) {
-    SDL_Window* window = SDL_GetWindowFromID(id);
-    SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
-    if (!renderer) continue;
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    return std::string(info.name ? info.name : "?") + " " + std::to_string(w) + "x" + std::to_string(h);
-  }
-  return "";
-}
 
 // CPU time of the whole process, every thread (the renderer's too), in s.
 double ProcessCpuSeconds() {
@@ -50,7 +36,7 @@ void BM_WindowPresent(benchmark::State& state) {
     state.SkipWithError("the window did not open");
     return;
   }
-  state.SetLabel(RendererLabel());
+  state.SetLabel(kit::PresentWay());
   uint16_t* front = kit::g_draw.screens[1];
   for (int i = 0; i < kit::kScreenPixels; ++i) front[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
   uint16_t n = 0;

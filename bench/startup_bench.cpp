@@ -47,11 +47,7 @@ bool StartDummyKit() {
 }
 
 // LoadGameData's files and fixed patches, without its timed flips.
-void LoadDataFiles() {
-  ReadDataFiles();
-  PatchChestTiles();
-  WriteFixedLineups();
-}
+void LoadDataFiles() { ReadWorld(); }
 
 void StartUpToTitle() {
   PrepareTexts();
@@ -59,10 +55,7 @@ void StartUpToTitle() {
   ClearDrawTarget();
   DrawImageFile(0, 100, "./data/title.bmp", 0);
   DrawTextAt(300, 320, "Loading...", PackColor(255, 255, 255), 0);
-  LoadImageSheets();
-  LoadSoundEffects();
-  LoadSingleImages();
-  LoadThemes();
+  LoadAssets();
   DrawImageFile(0, 100, "./data/title.bmp", 0);
   LoadDataFiles();
 }

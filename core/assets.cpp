@@ -83,3 +83,10 @@ void LoadThemes() {
   music[MUSIC_TOWN] = LoadSoundFile("./data/data802.dat");
   music[MUSIC_BATTLE] = LoadSoundFile("./data/data800.dat");
 }
+
+void LoadAssets() {
+  LoadImageSheets();
+  LoadSoundEffects();
+  LoadSingleImages();
+  LoadThemes();
+}

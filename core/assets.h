@@ -36,3 +36,6 @@ void LoadSoundEffects();
 // The panel pictures, the window frames and the battle's effect pictures.
 void LoadSingleImages();
 void LoadThemes();
+// Every one of them, in start-up's order: the one loading that start-up,
+// the test fixtures and the benches share.
+void LoadAssets();

@@ -338,6 +338,13 @@ bool ReadDataFiles() {
          LoadEnemyTable("./data/enemy.dat") && LoadMapEvents("./data/event.dat");
 }
 
+bool ReadWorld() {
+  if (!ReadDataFiles()) return false;
+  PatchChestTiles();
+  WriteFixedLineups();
+  return true;
+}
+
 void LoadGameData() {
   for (int32_t i = 0; i < 8; i++) combatants[i].active = 0;
   avg_frame_seconds = 0.0;
@@ -353,7 +360,7 @@ void LoadGameData() {
   }
   avg_frame_seconds = static_cast<double>(sum_ms) / 30000.0;
 
-  if (!ReadDataFiles()) StopWithLoadError();
+  if (!ReadWorld()) StopWithLoadError();
 
   combatants[1].level = 1;
   combatants[0].level = 1;
@@ -364,8 +371,6 @@ void LoadGameData() {
   combatants[0].charge = 0;
   coins = 0;
 
-  PatchChestTiles();
-  WriteFixedLineups();
   pos_x = 85;
   pos_y = 34;
   map_id = 0;

@@ -15,6 +15,11 @@ void LoadGameData();
 // flips or the new-game state; false with load_error set at the first fault.
 bool ReadDataFiles();
 
+// The world as LoadGameData leaves it: every data file, then the chest
+// patch and the story's fixed lineups; without the timed flips or the
+// new-game state. False with load_error set at the first fault.
+bool ReadWorld();
+
 // The steps of LoadGameData, each false with load_error set at the first
 // fault (tests feed them small files).
 bool LoadTileMap(const char* path, int32_t map);

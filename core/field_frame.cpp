@@ -42,12 +42,10 @@ void TurnAndMaybeStep(int32_t d) {
   }
 }
 
-// The text of a person or sign; an index outside the table shows nothing,
-// and the story may have given a person other words since.
+// The text of a person or sign; an index outside the table shows nothing.
 const char* TalkText(int32_t c) {
   if (c < 0 || c >= 100) return "";
-  const char* later = LaterTalkText(c);
-  return later != nullptr ? later : talk_texts[c];
+  return talk_texts[c];
 }
 
 void TalkAhead() {

@@ -108,7 +108,10 @@ void DrawFieldScrolled(int32_t offset, int32_t dir) {
   for (int32_t dy = -8; dy <= 0; dy++) DrawScrolledRow(dy, sx, sy);
   DrawScrolledTiles(1, sx, sy);
   const int32_t leader = Leader();
-  if (leader >= 0) DrawCharacter(leader, 0, 0, facing, WalkFrame(step_offset));
+  if (leader >= 0) {
+    const int32_t walk_frame = WalkFrame(step_offset);
+    DrawCharacter(leader, 0, 0, facing, walk_frame);
+  }
   DrawScrolledPersons(1, sx, sy);
   for (int32_t dy = 2; dy <= 8; dy++) DrawScrolledRow(dy, sx, sy);
   SetClipArea(0, 0, 640, 480);
@@ -121,7 +124,8 @@ void WalkCharacter(int32_t ch, int32_t& tx, int32_t& ty, int32_t dir) {
     DrawStatusPanel();
     walk_offset += frame_seconds * WALK_SPEED;
     const int32_t w = static_cast<int32_t>(walk_offset);
-    DrawCharacterOffset(w * dir_dx[dir], w * dir_dy[dir], ch, tx, ty, dir, WalkFrame(walk_offset));
+    const int32_t walk_frame = WalkFrame(walk_offset);
+    DrawCharacterOffset(w * dir_dx[dir], w * dir_dy[dir], ch, tx, ty, dir, walk_frame);
     PresentFrame();
     PaceFrame();
   }

@@ -67,11 +67,8 @@ int WinMain() {
   DrawTextAt(300, 320, "Loading...", PackColor(255, 255, 255), 0);
   PresentFrame();
 
-  LoadImageSheets();
   const int32_t save_present = SaveFilePresent() ? 1 : 0;
-  LoadSoundEffects();
-  LoadSingleImages();
-  LoadThemes();
+  LoadAssets();
   scene = SCENE_FIELD;
   RunFlipTest();
   DrawImageFile(0, 100, "./data/title.bmp", 0);

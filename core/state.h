@@ -29,9 +29,9 @@ constexpr int32_t BUILDING_INN = 3;
 constexpr int32_t BUILDING_SHOP = 4;
 
 constexpr int32_t INTERIOR_MAP = 1;
-constexpr int32_t INN_EXIT_MAP = 1, INN_EXIT_X = 27, INN_EXIT_Y = 34;
-constexpr int32_t SHOP_EXIT_MAP = 1, SHOP_EXIT_X = 12, SHOP_EXIT_Y = 35;
 
+// The tables have room for MAP_COUNT maps; only maps 0..MAP_FILE_COUNT - 1
+// have files, and every place the data, a save or a warp names lies on them.
 constexpr int32_t MAP_COUNT = 10;
 constexpr int32_t MAP_FILE_COUNT = 6;
 constexpr int32_t MAP_SIZE = 256;
@@ -154,6 +154,17 @@ struct CellEvent {
   int32_t c;
 };
 
+// One cell of one map.
+struct MapCell {
+  int32_t map;
+  int32_t x;
+  int32_t y;
+};
+// The exit warps of the inn and the shop; their doors point them back at the
+// door used.
+constexpr MapCell INN_EXIT_CELL = {INTERIOR_MAP, 27, 34};
+constexpr MapCell SHOP_EXIT_CELL = {INTERIOR_MAP, 12, 35};
+
 struct EnemyLineup {
   int32_t enemy[6];
   int32_t count;
@@ -173,6 +184,7 @@ extern Combatant level_stats[MAX_LEVEL + 1];
 extern Combatant enemy_templates[ENEMY_KINDS];
 extern EnemyLineup enemy_lineups[LINEUP_COUNT];
 extern CellEvent cell_events[MAP_COUNT][MAP_SIZE][MAP_SIZE];  // [map][x][y]
+inline CellEvent& CellEventAt(const MapCell& c) { return cell_events[c.map][c.x][c.y]; }
 extern int32_t tile_map[MAP_COUNT][MAP_SIZE][MAP_SIZE];       // [map][x][y]
 extern int32_t tile_blocks[1000];
 extern const double growth_factors[5][PARTY_SIZE];

@@ -46,9 +46,10 @@ void ApplyTownRules(int32_t om, int32_t ox, int32_t oy) {
   }
 }
 
-// Warp targets come from the data: one outside the tables leaves the party where it is.
+// Warp targets come from the data: one off the maps that have files, or off
+// a map's cells, leaves the party where it is.
 bool ValidPlace(int32_t map, int32_t x, int32_t y) {
-  return map >= 0 && map < MAP_COUNT && x >= 0 && x < MAP_SIZE && y >= 0 && y < MAP_SIZE;
+  return map >= 0 && map < MAP_FILE_COUNT && x >= 0 && x < MAP_SIZE && y >= 0 && y < MAP_SIZE;
 }
 
 void RunWarp(const CellEvent& warp) {
@@ -80,26 +81,26 @@ void RunDoor(const CellEvent& door) {
       break;
     case BUILDING_INN: {
       EnterTown(ox, oy);
-      CellEvent& exit = cell_events[INN_EXIT_MAP][INN_EXIT_X][INN_EXIT_Y];
+      CellEvent& exit = CellEventAt(INN_EXIT_CELL);
       exit.a = om;
       exit.b = ox;
       exit.c = oy;
       map_id = INTERIOR_MAP;
-      pos_x = INN_EXIT_X;
-      pos_y = INN_EXIT_Y - 1;
+      pos_x = INN_EXIT_CELL.x;
+      pos_y = INN_EXIT_CELL.y - 1;
       break;
     }
     case BUILDING_SHOP: {
       EnterTown(ox, oy);
-      CellEvent& exit = cell_events[SHOP_EXIT_MAP][SHOP_EXIT_X][SHOP_EXIT_Y];
+      CellEvent& exit = CellEventAt(SHOP_EXIT_CELL);
       exit.a = om;
       exit.b = ox;
       exit.c = oy;
       shop_helpers[0] = door.b;
       shop_helpers[1] = door.c;
       map_id = INTERIOR_MAP;
-      pos_x = SHOP_EXIT_X;
-      pos_y = SHOP_EXIT_Y - 1;
+      pos_x = SHOP_EXIT_CELL.x;
+      pos_y = SHOP_EXIT_CELL.y - 1;
       break;
     }
     default:

@@ -6,18 +6,14 @@
 #include "core/fades.h"
 #include "core/music_and_quit.h"
 #include "core/state.h"
-#include "events/story.h"
 #include "events/story2.h"
 #include "events/story_blocks.h"
-#include "events/story_text.h"
 
 namespace {
 
 using enum Speaker;
 
 constexpr int32_t SPRITE_OFFICER = 18;
-// The talk text of the townswoman the officer comes for (the map events).
-constexpr int32_t TEXT_STREET_TOWNSWOMAN = 76;
 
 }  // namespace
 
@@ -45,13 +41,6 @@ void RunStepEvent20() {
   event_slots[STEP_SLOT_BASE + 20].done = 1;
   RemoveFinishedEvents();
   RunBattle(0);
-}
-
-// Once the party has saved her from the officer, the townswoman thanks it;
-// the arrest's done flag is saved, so she does so after a load too.
-const char* LaterTalkText(int32_t text) {
-  if (text != TEXT_STREET_TOWNSWOMAN || event_slots[STEP_SLOT_BASE + 20].done == 0) return nullptr;
-  return StoryText("助けてくださって、\nありがとうございました。\n地下の人たちにも、\nあなたがたのことを伝えておきます。");
 }
 
 void RunStepEvent21() {

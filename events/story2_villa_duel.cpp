@@ -277,7 +277,7 @@ void TheWarp() {
       {kHero, "ユリウスの思いも、\nいっしょに連れていく。行こう。"},
       {kThief, "ああ。今度こそ、\n決着をつけてやろうぜ。"},
   });
-  CellEvent& inn_exit = cell_events[INN_EXIT_MAP][INN_EXIT_X][INN_EXIT_Y];
+  CellEvent& inn_exit = CellEventAt(INN_EXIT_CELL);
   inn_exit.a = 5;
   inn_exit.b = 22;
   inn_exit.c = 38;

@@ -122,7 +122,7 @@ void NewsAndTheNight() {
       {kHero, "お前は、俺が守る。\n……だから明日は、みんなで\n生きて帰ろう。"},
       {kHeroine, "……うん。約束だよ、アルト。"},
   });
-  story3::AimCell(INN_EXIT_MAP, INN_EXIT_X, INN_EXIT_Y, CAPITAL_INN_MAP, CAPITAL_INN_X, CAPITAL_INN_Y);
+  story3::AimCell(INN_EXIT_CELL.map, INN_EXIT_CELL.x, INN_EXIT_CELL.y, CAPITAL_INN_MAP, CAPITAL_INN_X, CAPITAL_INN_Y);
   RemoveActor(INTERIOR_MAP, NIGHT_X, NIGHT_HEROINE_Y);
   RemoveFinishedEvents();
 }

@@ -15,8 +15,9 @@ constexpr int32_t SOUND_HIT = 6;
 
 }  // namespace
 
-// The north pass: the thief drops down the road and takes the heroine's
-// knife. The party ends one cell below its step cell.
+// The north pass: the thief drops down the road and reaches for the
+// heroine's knife, but she strikes his hand away and keeps it. The party ends
+// one cell below its step cell.
 void ThiefAmbush() {
   if (event_slots[STEP_SLOT_BASE + 0].done != 0) return;
   const int32_t sx = pos_x, sy = pos_y;
@@ -47,15 +48,15 @@ void ThiefAmbush() {
   });
   PlayEffect(SOUND_HIT);
   Say({
-      {S::kThief, "ほい、ナイフはいただいた。\nこいつは高く売れるぜ。"},
-      {S::kWhite, "（いつの間にか、セリアの腰から\nナイフが抜き取られていた。）"},
-      {S::kThief, "悪く思うなよ。\nあばよ、お二人さん！"},
+      {S::kThief, "いってえっ！\nこ、このお嬢ちゃん……！"},
+      {S::kWhite, "（ナイフに伸びた盗賊の手を、\nセリアは鞘ごと打ちすえた。）"},
+      {S::kThief, "ちぇっ、とんだじゃじゃ馬だ。\nナイフは、また今度だ！"},
   });
   RemoveActor(0, sx, sy - 1);
   PlaceActor(0, sx, sy, THIEF, DIR_UP);
   Say({
-      {S::kHeroine, "待って！　返して！"},
-      {S::kHero, "くそっ、なんて逃げ足だ……！\nセリア、けがはないか？"},
+      {S::kHeroine, "言ったでしょ、このナイフは\n渡さないって！\nアルト、けがはない？"},
+      {S::kHero, "ああ、なんとか……。\nおい、待て！"},
   });
   RemoveActor(0, sx, sy - 2);
   RemoveActor(0, sx, sy - 1);
@@ -99,15 +100,15 @@ void PrinceHears() {
   });
 }
 
-// On the east road the thief comes back with the knife and joins. The party
-// ends three cells left of and one below its step cell, facing up.
+// On the east road the thief comes back, done with the knife, and joins. The
+// party ends three cells left of and one below its step cell, facing up.
 void ThiefJoins() {
   facing = DIR_LEFT;
   PlaceActor(0, pos_x - 1, pos_y, HEROINE, DIR_RIGHT);
   Say({
-      {S::kHero, "セリア、さっきから元気ないな。\nナイフのこと、気にしてるのか？"},
-      {S::kHeroine, "……うん。あのナイフはね、\n父さまが、お守りにってくれたの。\nお城から持ってこられたのは、\nあれだけだったから。"},
-      {S::kHero, "そうだったのか……。\nあの盗賊、今度会ったら\nただじゃおかない。"},
+      {S::kHero, "セリア、さっきから元気ないな。\n峠のこと、気にしてるのか？"},
+      {S::kHeroine, "……うん。このナイフはね、\n父さまが、お守りにってくれたの。\nお城から持ってこられたのは、\nこれだけだったから。"},
+      {S::kHero, "そうだったのか……。\n取られなくて、本当によかった。"},
   });
   Actor thief{THIEF, -1, -7};
   Walk(thief, DIR_DOWN, 2);
@@ -117,9 +118,9 @@ void ThiefJoins() {
   PlayEffect(SOUND_HIT);
   TurnActor(0, pos_x - 1, pos_y, DIR_UP);
   Say({
-      {S::kThief, "そいつは返すぜ！\n受け取りな！"},
-      {S::kHero, "うわっ！　ナイフが足もとに……！\nお前、あのときの盗賊！"},
-      {S::kThief, "そう怖い顔すんなって。\nちょいと話があるんだ。"},
+      {S::kThief, "こっちだ、こっち！\n石でも投げなきゃ、\n気づかねえのかよ。"},
+      {S::kHero, "お前、あのときの盗賊！\nまたナイフをねらいに来たのか！"},
+      {S::kThief, "そう怖い顔すんなって。\nナイフはもういい。\nちょいと話があるんだ。"},
   });
   FadeField(FADE_OUT_BLACK);
   TurnActor(0, pos_x - 1, pos_y, DIR_LEFT);
@@ -132,7 +133,7 @@ void ThiefJoins() {
   Say({
       {S::kThief, "おれはクロト。この先の小屋で\n親父さんと二人で暮らしてる。\nまあ、ケチな泥棒さ。"},
       {S::kHero, "その泥棒が、何の用だ。"},
-      {S::kThief, "ブルックメアでそのナイフを\n売ろうとしたら、帝国の兵隊に\nしつこく聞かれたんだ。"},
+      {S::kThief, "あのあとブルックメアの酒場で、\n帝国の兵隊に呼び止められてな。\nしつこく聞かれたんだ。"},
       {S::kHeroine, "帝国の兵隊に……？"},
       {S::kHero, "何を聞かれたんだ。"},
       {S::kHeroine, "……わたしのこと、だよね。"},

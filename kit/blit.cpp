@@ -10,14 +10,31 @@
 namespace kit {
 namespace {
 
-// n pixels copied: short rows (tiles, runs) inline, the first and last
-// pieces overlapping, long ones by memcpy.
+// n pixels copied: short rows (tiles, runs) inline, with a fixed number of
+// loads and stores for each range of lengths, the first and last pieces
+// overlapping; long ones by memcpy. Source and target never overlap.
 KIT_PIXELS_INLINE void Copy(uint16_t* dst, const uint16_t* src, int n) {
   if (n > 64) {
     std::memcpy(dst, src, n * sizeof *dst);
+  } else if (n >= 16) {
+    const Pixels8 a = Load8(src), b = Load8(src + 8);
+    const Pixels8 c = Load8(src + n - 16), d = Load8(src + n - 8);
+    if (n > 32) {
+      const Pixels8 e = Load8(src + 16), f = Load8(src + 24);
+      const Pixels8 g = Load8(src + n - 32), h = Load8(src + n - 24);
+      Store8(dst + 16, e);
+      Store8(dst + 24, f);
+      Store8(dst + n - 32, g);
+      Store8(dst + n - 24, h);
+    }
+    Store8(dst, a);
+    Store8(dst + 8, b);
+    Store8(dst + n - 16, c);
+    Store8(dst + n - 8, d);
   } else if (n >= 8) {
-    for (int i = 0; i < n - 8; i += 8) Store8(dst + i, Load8(src + i));
-    Store8(dst + n - 8, Load8(src + n - 8));
+    const Pixels8 head = Load8(src), tail = Load8(src + n - 8);
+    Store8(dst, head);
+    Store8(dst + n - 8, tail);
   } else if (n >= 4) {
     using Pixels4 = uint64_t __attribute__((aligned(2), may_alias));
     const Pixels4 head = *reinterpret_cast<const Pixels4*>(src);
@@ -101,6 +118,56 @@ void RunRows(const Image& img, int sy, int j0, int j1, int y, int lo, int hi, in
   }
 }
 
+// Eight pixels with the key.
+KIT_PIXELS_INLINE void Keyed8(uint16_t* dst, const uint16_t* src) {
+  const Pixels8 from = Load8(src);
+  const Pixels8 black = Black8(from);
+  Store8(dst, (from & ~black) | (Load8(dst) & black));
+}
+
+// The key over n >= 8 pixels, eight at a time, the last eight overlapping
+// the ones before: drawing a keyed pixel twice gives the same pixel.
+KIT_PIXELS_INLINE void KeyedSpan(uint16_t* dst, const uint16_t* src, int n) {
+  for (int i = 0; i < n - 8; i += 8) Keyed8(dst + i, src + i);
+  Keyed8(dst + n - 8, src + n - 8);
+}
+
+// The common sprite: keyed rows [j0, j1) of the whole width of the image,
+// at most kMaxW pixels wide, neither mirrored nor blended, image column 0
+// landing on target column x. A row of one run is one copy; a row of
+// several is covered with the key from its first run to its last, which
+// costs no branch per run, unless the runs lie far apart.
+template <int kMaxW>
+void WholeKeyedRows(const Image& img, int sy, int j0, int j1, int x, int y) {
+  uint16_t* dst_row = TargetPixels() + (y + j0) * SCREEN_W + x;
+  const uint16_t* src_row = img.first + (sy + j0) * img.stride;
+  const uint32_t* row_end = img.row_runs + sy + j0 + 1;
+  const Run* run = img.runs + row_end[-1];
+  for (int j = j0; j < j1; ++j, dst_row += SCREEN_W, src_row += img.stride, ++row_end) {
+    const Run* const end = img.runs + *row_end;
+    const int count = static_cast<int>(end - run);
+    if (count == 0) continue;
+    const int x1 = run->x1, x2 = end[-1].x2, n = x2 - x1;
+    if (n > kMaxW) __builtin_unreachable();
+    if (count == 1) {
+      Copy(dst_row + x1, src_row + x1, n);
+    } else if (n >= 8 && n <= 16 * count) {
+      KeyedSpan(dst_row + x1, src_row + x1, n);
+    } else {
+      for (; run != end; ++run) Copy(dst_row + run->x1, src_row + run->x1, run->x2 - run->x1);
+    }
+    run = end;
+  }
+}
+
+using RowsFn = void (*)(const Image&, int, int, int, int, int);
+
+RowsFn PickWholeKeyedRows(int w) {
+  if (w <= 32) return WholeKeyedRows<32>;
+  if (w <= 64) return WholeKeyedRows<64>;
+  return WholeKeyedRows<0xFFFF>;
+}
+
 inline void Plot(uint16_t& dst, uint16_t s, bool key, int a) {
   if (key && s == 0) return;
   dst = a == 255 ? s : Blend565(s, dst, a);
@@ -112,10 +179,17 @@ void BlitPart(const Image& img, int x, int y, int sx, int sy, int w, int h, bool
               bool mirror) {
   const int a = DrawOpacity();
   if (a == 0 || w <= 0 || h <= 0) return;
+  const Rect& c = g_draw.clip;
+  if (key && img.row_runs && !mirror && a == 255 && sx == 0 && sy == 0 && w == img.w &&
+      h == img.h && x >= c.x1 && y >= c.y1 && x <= c.x2 - w && y <= c.y2 - h) {
+    // A whole keyed sprite inside the clip area.
+    PickWholeKeyedRows(w)(img, 0, 0, h, x, y);
+    NoteDrawn();
+    return;
+  }
   // Destination column i (0 <= i < w) shows source column sx + i, or
   // sx + w - 1 - i when mirrored; keep the columns whose source lies inside
   // the image and whose destination lies inside the clip area.
-  const Rect& c = g_draw.clip;
   int64_t i0 = 0, i1 = w;
   if (!mirror) {
     i0 = std::max<int64_t>(i0, -static_cast<int64_t>(sx));
@@ -137,6 +211,11 @@ void BlitPart(const Image& img, int x, int y, int sx, int sy, int w, int h, bool
     const int64_t left_u = mirror ? static_cast<int64_t>(sx) + w - i1 : first_u;
     const int lo = static_cast<int>(left_u), hi = static_cast<int>(left_u + (i1 - i0));
     const int base = static_cast<int>(mirror ? x + i0 + first_u : x + i0 - first_u);
+    if (!mirror && !blend && lo == 0 && hi == img.w) {
+      PickWholeKeyedRows(img.w)(img, sy, static_cast<int>(j0), static_cast<int>(j1), base, y);
+      NoteDrawn();
+      return;
+    }
     auto rows = mirror ? (blend ? RunRows<true, true> : RunRows<false, true>)
                        : (blend ? RunRows<true, false> : RunRows<false, false>);
     rows(img, sy, static_cast<int>(j0), static_cast<int>(j1), y, lo, hi, base, a);

@@ -9,6 +9,7 @@ namespace {
 
 struct Settings {
   HeadlessInputScript script;
+  HeadlessTextWatch text_watch;
   int64_t polls = 0;  // calls of the script since it was set
   double poll_step_ms = 1;
   bool seed_given = false;
@@ -46,6 +47,10 @@ void LogSound(SoundEvent::Kind kind, int handle, int play_type, const char* file
 
 void ClearSoundLog() { sound_log.clear(); }
 
+void NoteTextDrawn(int x, int y, const char* text) {
+  if (g_kit.headless && settings.text_watch) settings.text_watch(x, y, text);
+}
+
 }  // namespace kit
 
 using namespace kit;
@@ -68,6 +73,8 @@ void HeadlessSetInput(HeadlessInputScript script) {
   settings.script = std::move(script);
   settings.polls = 0;
 }
+
+void HeadlessWatchText(HeadlessTextWatch watch) { settings.text_watch = std::move(watch); }
 
 void HeadlessSeedRandom(uint32_t seed) {
   settings.seed_given = true;

@@ -33,7 +33,7 @@ uint64_t KitRegionHash(int target, int x1, int y1, int x2, int y2);
 // once). Every PumpWindowMessages, ReadInputBits and IsKeyDown asks the
 // script and then advances the clock by the poll step (1 ms unless set).
 // Once the window is closing nothing advances it any more: presents and
-// waits return at once. The clock counts in 1/600 ms, so ticks are exact
+// waits return at once (and, on both back ends, nothing more is loaded). The clock counts in 1/600 ms, so ticks are exact
 // and never drift; timeGetTime reads whole ms, wrapping at 2^32.
 // Without a seed, StartKit seeds RandomUpTo from this clock.
 void HeadlessSetClockMs(uint32_t ms);      // what timeGetTime reads now
@@ -60,6 +60,12 @@ struct HeadlessInput {
 // HeadlessSetInput.
 using HeadlessInputScript = std::function<void(uint32_t now_ms, int64_t poll, HeadlessInput& in)>;
 void HeadlessSetInput(HeadlessInputScript script);  // an empty function: nothing held
+
+// ---- texts drawn -------------------------------------------------------------
+// Called with every text DrawTextAt draws (where, and its CP932 bytes), as
+// a person reads it off the screen. Like the input script, kept by StartKit.
+using HeadlessTextWatch = std::function<void(int x, int y, const char* text)>;
+void HeadlessWatchText(HeadlessTextWatch watch);  // an empty function: nobody reads
 
 // ---- chance -----------------------------------------------------------------
 void HeadlessSeedRandom(uint32_t seed);

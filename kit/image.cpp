@@ -1,14 +1,22 @@
-// Pictures: loading BMP, PNG and JPEG (by content) into RGB565 after a look
-// at the header's size, the table of image handles, cutting sheets into
-// tiles, and the runs of non-black pixels that the colour key draws.
+// Pictures: loading BMP, PNG and JPEG (by content, regular files only) into
+// RGB565 after a look at the header's size and what it takes to decode, the
+// table of image handles, cutting sheets into tiles, and the runs of
+// non-black pixels that the colour key draws. Pixels, runs and decoding are
+// booked in the one budget of asset memory.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
+#include "kit/asset_budget.h"
+#include "kit/asset_file.h"
 #include "kit/byte_order.h"
 #include "kit/kit_internal.h"
+#include "kit/png_reader.h"
 
 namespace kit {
 namespace {
@@ -24,13 +32,6 @@ ImageHandle AddImage(const Image& img) {
   return kFirstImage + static_cast<ImageHandle>(images.size() - 1);
 }
 
-// 8-bit channels to RGB565 by truncation, as PackColor does, so a picture's
-// pixel and PackColor of the same colour agree.
-uint16_t To565(uint32_t argb) {
-  return static_cast<uint16_t>((((argb >> 19) & 31) << 11) | (((argb >> 10) & 63) << 5) |
-                               ((argb >> 3) & 31));
-}
-
 // ---- the header's claim ------------------------------------------------------
 
 enum class Format { kUnknown, kBmp, kPng, kJpeg };
@@ -40,15 +41,29 @@ enum class Format { kUnknown, kBmp, kPng, kJpeg };
 struct Header {
   Format format = Format::kUnknown;
   int64_t w = -1, h = -1;
-  int held_per_pixel = 0;  // bytes a pixel the decoder holds besides the picture
+  bool interlaced = false;    // a PNG that needs all the rows kept at 32 bits
+  int64_t coefficients = 0;   // a JPEG that keeps the whole image's coefficients: their bytes
 };
 
-// No sheet of ours comes near this; a header that claims more is damaged.
-constexpr int kMaxPictureSide = 4096;
+// The bytes a picture of this header takes while it loads, when the kept
+// part of it is kept: that part in ours (2 a pixel) and what the decoder
+// holds besides. A PNG goes straight into ours a row at a time, through
+// rows at 32 bits (all the kept ones when interlaced); BMP and JPEG are
+// decoded whole first (at most 4 bytes a pixel).
+int64_t LoadBytes(const Header& hd, const Picture& kept) {
+  const int64_t ours = int64_t{kept.w} * kept.h * 2;
+  if (hd.format == Format::kPng) return ours + hd.w * 4 * (hd.interlaced ? kept.h + 1 : 1);
+  return hd.w * hd.h * 4 + ours + hd.coefficients;
+}
 
-// What a picture may take while it loads: the decoded picture (at most 4
-// bytes a pixel), our copy (2) and what the decoder holds besides.
-constexpr int64_t kLoadBudgetBytes = int64_t{100} << 20;
+// Room for n pixels, booked already: the bytes go back to the budget with
+// the last image that views them.
+std::shared_ptr<uint16_t[]> BookedPixels(int64_t n) {
+  return std::shared_ptr<uint16_t[]>(new uint16_t[static_cast<size_t>(n)], [n](uint16_t* p) {
+    delete[] p;
+    ReturnAssetBytes(n * 2);
+  });
+}
 
 // Bytes read from the start of a file through a small buffer; reading past
 // the end gives false.
@@ -102,24 +117,51 @@ Header BmpHeader(ByteReader& in) {
   return hd;
 }
 
-// PNG: the signature, then the IHDR chunk.
+// PNG: the signature, then the IHDR chunk up to its interlace method.
 Header PngHeader(ByteReader& in) {
   Header hd{Format::kPng};
   static const uint8_t kRest[6] = {'N', 'G', '\r', '\n', 0x1A, '\n'};
-  uint8_t b[22];
-  if (!in.Read(b, 22) || !std::equal(kRest, kRest + 6, b) || Be32(b + 6) < 8 ||
+  uint8_t b[27];
+  if (!in.Read(b, 27) || !std::equal(kRest, kRest + 6, b) || Be32(b + 6) < 13 ||
       !std::equal(b + 10, b + 14, "IHDR"))
     return hd;
   hd.w = Be32(b + 14);
   hd.h = Be32(b + 18);
+  hd.interlaced = b[26] != 0;
   return hd;
 }
 
-// JPEG: the segments up to the first frame header; one that is missing or
-// comes after the first scan makes no picture. A progressive JPEG holds all
-// its coefficients while it decodes, 2 bytes a pixel for each component.
+// The bytes of the coefficients of a whole w x h JPEG image: 64 of 2 bytes
+// a block of 8 x 8, each component's blocks rounded up to whole units of
+// its sampling factors. sampling holds each component's factors (h << 4 | v).
+int64_t CoefficientBytes(int64_t w, int64_t h, const uint8_t* sampling, int components) {
+  auto factor = [](int f) { return std::clamp(f, 1, 4); };
+  int h_max = 1, v_max = 1;
+  for (int c = 0; c < components; ++c) {
+    h_max = std::max(h_max, factor(sampling[c] >> 4));
+    v_max = std::max(v_max, factor(sampling[c] & 15));
+  }
+  auto blocks = [](int64_t side, int f, int f_max) {
+    const int64_t n = (side * f + 8 * f_max - 1) / (8 * f_max);
+    return (n + f - 1) / f * f;
+  };
+  int64_t bytes = 0;
+  for (int c = 0; c < components; ++c)
+    bytes += blocks(w, factor(sampling[c] >> 4), h_max) * blocks(h, factor(sampling[c] & 15), v_max) * 128;
+  return bytes;
+}
+
+// JPEG: the segments up to the first scan; a frame header that is missing,
+// or no scan after it, makes no picture. The decoder holds the coefficients
+// of the whole image when the picture comes in more than one scan: a
+// progressive one, or one whose first scan holds fewer components than the
+// frame.
 Header JpegHeader(ByteReader& in) {
   Header hd{Format::kJpeg};
+  bool framed = false, progressive = false;
+  int64_t w = 0, h = 0;
+  int components = 0;
+  uint8_t sampling[255] = {};
   for (;;) {
     uint8_t m = 0;
     do {  // stray bytes before a marker, then fill bytes
@@ -128,18 +170,33 @@ Header JpegHeader(ByteReader& in) {
     while (m == 0xFF)
       if (!in.Read(&m, 1)) return hd;
     if (m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
-    if (m == 0xD9 || m == 0xDA) return hd;  // the end, or a scan before any frame
+    if (m == 0xD9) return hd;  // the end before any scan
     uint8_t b[6];
     if (!in.Read(b, 2) || Be16(b) < 2) return hd;
     const uint32_t length = Be16(b);
+    if (m == 0xDA) {  // the first scan
+      if (!framed || length < 3 || !in.Read(b, 1)) return hd;
+      hd.w = w;
+      hd.h = h;
+      if (progressive || b[0] < components)
+        hd.coefficients = CoefficientBytes(w, h, sampling, components);
+      return hd;
+    }
     const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
     if (frame) {
-      if (length < 8 || !in.Read(b, 6)) return hd;
-      hd.h = Be16(b + 1);
-      hd.w = Be16(b + 3);
-      const bool progressive = m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE;
-      if (progressive) hd.held_per_pixel = 2 * b[5];
-      return hd;
+      if (framed || length < 8 || !in.Read(b, 6)) return hd;
+      framed = true;
+      h = Be16(b + 1);
+      w = Be16(b + 3);
+      components = b[5];
+      progressive = m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE;
+      if (length < 8 + 3u * components) return hd;
+      for (int c = 0; c < components; ++c) {
+        if (!in.Read(b, 3)) return hd;
+        sampling[c] = b[1];
+      }
+      if (!in.Skip(length - 8 - 3 * components)) return hd;
+      continue;
     }
     if (!in.Skip(length - 2)) return hd;
   }
@@ -155,24 +212,14 @@ Header ReadHeader(SDL_RWops* rw) {
   return {};
 }
 
-SDL_Surface* Decode(Format format, SDL_RWops* rw) {
-  switch (format) {
-    case Format::kBmp: return IMG_LoadBMP_RW(rw);
-    case Format::kPng: return IMG_LoadPNG_RW(rw);
-    case Format::kJpeg: return IMG_LoadJPG_RW(rw);
-    case Format::kUnknown: break;
-  }
-  return nullptr;
-}
-
 // ---- decoded pixels to RGB565 ----------------------------------------------------
 
-// Converts through ARGB8888 a band of rows at a time, so the whole picture is
-// never held twice at 32 bits. A see-through pixel (alpha below half, or the
-// colour key) becomes black, which transparency 1 leaves out.
-bool ToRgb565(SDL_Surface* src, Picture& out) {
-  const int w = src->w, h = src->h;
-  auto pixels = std::make_shared<uint16_t[]>(static_cast<size_t>(w) * h);
+// Converts the top-left out.w x out.h of src into out's pixels, through
+// ARGB8888 a band of rows at a time, so the whole picture is never held
+// twice at 32 bits. A see-through pixel (alpha below half, or the colour
+// key) becomes black, which transparency 1 leaves out.
+bool ToRgb565(SDL_Surface* src, const Picture& out) {
+  const int w = out.w, h = out.h;
   Uint32 key = 0;
   const bool keyed = SDL_HasColorKey(src) && SDL_GetColorKey(src, &key) == 0;
   const int band = std::max(1, 16384 / w);
@@ -190,18 +237,14 @@ bool ToRgb565(SDL_Surface* src, Picture& out) {
     for (int y = 0; ok && y < rows; ++y) {
       const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
                                                         static_cast<size_t>(y) * argb->pitch);
-      uint16_t* d = pixels.get() + static_cast<size_t>(y0 + y) * w;
+      uint16_t* d = out.pixels.get() + static_cast<size_t>(y0 + y) * w;
       for (int x = 0; x < w; ++x) d[x] = (s[x] >> 24) < 128 ? 0 : To565(s[x]);
     }
     if (ok) SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
   }
   SDL_UnlockSurface(src);
-  if (!ok) return false;
-  out.pixels = std::move(pixels);
-  out.w = w;
-  out.h = h;
-  return true;
+  return ok;
 }
 
 // ---- runs for the colour key ------------------------------------------------------
@@ -224,7 +267,8 @@ void ForEachRun(const uint16_t* row, int n, F f) {
 
 // The runs of every row of w x h views at the given cuts, the views' row
 // indexes in the order of the cuts; none when there are more runs than one
-// for every 8 pixels, where they would cost more than they save.
+// for every 8 pixels, where they would cost more than they save, or when
+// the asset budget has no room for them (the views draw without).
 std::shared_ptr<const RunTable> MakeRuns(const Picture& pic, const std::vector<Cut>& cuts, int w,
                                          int h) {
   size_t count = 0;
@@ -233,7 +277,12 @@ std::shared_ptr<const RunTable> MakeRuns(const Picture& pic, const std::vector<C
       ForEachRun(pic.pixels.get() + static_cast<size_t>(c.y + y) * pic.w + c.x, w,
                  [&](int, int) { ++count; });
   if (count > cuts.size() * w * h / 8) return nullptr;
-  auto table = std::make_shared<RunTable>();
+  const int64_t bytes = static_cast<int64_t>(cuts.size() * (h + 1) * sizeof(uint32_t) + count * sizeof(Run));
+  if (!BookAssetBytes(bytes)) return nullptr;
+  std::shared_ptr<RunTable> table(new RunTable, [bytes](RunTable* t) {
+    delete t;
+    ReturnAssetBytes(bytes);
+  });
   table->row_first.reserve(cuts.size() * (h + 1));
   table->runs.reserve(count);
   for (const Cut& c : cuts) {
@@ -276,49 +325,85 @@ void AddViews(const Picture& pic, const std::vector<Cut>& cuts, int w, int h, Im
 
 }  // namespace
 
-bool LoadPicture(const char* file, Picture& out) {
-  if (!file) return false;
-  SDL_RWops* rw = SDL_RWFromFile(file, "rb");
-  if (!rw) {
-    LogError("cannot load the picture %s: cannot open it", file);
+namespace {
+
+// Why a picture is refused, for its log line.
+using Why = char[128];
+
+// BMP and JPEG through SDL_image into a surface, then to ours.
+bool DecodeWhole(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
+  SDL_Surface* loaded = hd.format == Format::kBmp ? IMG_LoadBMP_RW(rw) : IMG_LoadJPG_RW(rw);
+  if (!loaded) {
+    std::snprintf(why, sizeof why, "%s", SDL_GetError());
     return false;
   }
-  // The decoders allocate whatever size the header claims: look first.
+  bool ok = loaded->w == hd.w && loaded->h == hd.h;
+  if (!ok) std::snprintf(why, sizeof why, "it decodes to another size than its header claims");
+  if (ok && !(ok = ToRgb565(loaded, out))) std::snprintf(why, sizeof why, "%s", SDL_GetError());
+  SDL_FreeSurface(loaded);
+  return ok;
+}
+
+bool DecodePng(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
+  const int w = static_cast<int>(hd.w), h = static_cast<int>(hd.h);
+  std::vector<uint8_t> scratch(static_cast<size_t>(w) * 4 * (hd.interlaced ? out.h + 1 : 1));
+  return ReadPng(rw, w, h, hd.interlaced, scratch.data(), out.pixels.get(), out.w, out.h, why);
+}
+
+// The decoders allocate whatever size the header claims: look first, and
+// book what it takes. Of the picture only the top-left keep_w x keep_h is
+// kept.
+bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) {
   const Header hd = ReadHeader(rw);
   if (hd.format == Format::kUnknown) {
-    LogError("cannot load the picture %s: not a BMP, PNG or JPEG picture", file);
-    SDL_RWclose(rw);
+    std::snprintf(why, sizeof why, "not a BMP, PNG or JPEG picture");
     return false;
   }
   if (hd.w < 0 || hd.h < 0) {
-    LogError("cannot load the picture %s: its header is damaged or cut short", file);
-    SDL_RWclose(rw);
+    std::snprintf(why, sizeof why, "its header is damaged or cut short");
     return false;
   }
   if (hd.w == 0 || hd.h == 0 || hd.w > kMaxPictureSide || hd.h > kMaxPictureSide) {
-    LogError("cannot load the picture %s: its header claims %lld x %lld pixels (1 to %d a side)",
-             file, static_cast<long long>(hd.w), static_cast<long long>(hd.h), kMaxPictureSide);
-    SDL_RWclose(rw);
+    std::snprintf(why, sizeof why, "its header claims %lld x %lld pixels (1 to %d a side)",
+                  static_cast<long long>(hd.w), static_cast<long long>(hd.h), kMaxPictureSide);
     return false;
   }
-  if (hd.w * hd.h * (4 + 2 + hd.held_per_pixel) > kLoadBudgetBytes) {
-    LogError("cannot load the picture %s: its header claims %lld x %lld pixels, more than %lld MB "
-             "to decode", file, static_cast<long long>(hd.w), static_cast<long long>(hd.h),
-             static_cast<long long>(kLoadBudgetBytes >> 20));
-    SDL_RWclose(rw);
+  const Picture kept{nullptr, static_cast<int>(std::min<int64_t>(hd.w, std::max(keep_w, 1))),
+                     static_cast<int>(std::min<int64_t>(hd.h, std::max(keep_h, 1)))};
+  const int64_t kept_pixels = int64_t{kept.w} * kept.h, need = LoadBytes(hd, kept);
+  if (!BookAssetBytes(need)) {
+    std::snprintf(why, sizeof why, "its header claims %lld x %lld pixels: %s", static_cast<long long>(hd.w),
+                  static_cast<long long>(hd.h), NoAssetBytesLeft());
     return false;
   }
-  SDL_Surface* loaded = SDL_RWseek(rw, 0, RW_SEEK_SET) == 0 ? Decode(hd.format, rw) : nullptr;
-  SDL_RWclose(rw);
-  if (!loaded) {
-    LogError("cannot load the picture %s: %s", file, SDL_GetError());
-    return false;
-  }
-  const bool sane = loaded->w > 0 && loaded->h > 0 && loaded->w <= kMaxPictureSide &&
-                    loaded->h <= kMaxPictureSide;
-  const bool ok = sane && ToRgb565(loaded, out);
-  if (!ok) LogError("cannot load the picture %s: %s", file, sane ? SDL_GetError() : "a bad size");
-  SDL_FreeSurface(loaded);
+  Picture pic = kept;
+  pic.pixels = BookedPixels(kept_pixels);  // its bytes go back with it, whatever happens
+  bool ok = SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
+  if (!ok)
+    std::snprintf(why, sizeof why, "it cannot be read again from its start");
+  else
+    ok = hd.format == Format::kPng ? DecodePng(hd, rw, pic, why) : DecodeWhole(hd, rw, pic, why);
+  ReturnAssetBytes(need - kept_pixels * 2);  // what the decoding took besides
+  if (ok) out = std::move(pic);
+  return ok;
+}
+
+}  // namespace
+
+bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h) {
+  if (!file || ClosingNow()) return false;
+  Why why = "it cannot be opened";
+  const char* open_why = nullptr;
+  const int fd = OpenAssetFile(file, &open_why);
+  FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (fd >= 0 && !stream) close(fd);
+  // The same descriptor is checked, looked at and decoded.
+  SDL_RWops* rw = stream ? SDL_RWFromFP(stream, SDL_TRUE) : nullptr;
+  if (stream && !rw) std::fclose(stream);
+  if (fd < 0) std::snprintf(why, sizeof why, "it %s", open_why);
+  const bool ok = rw && ReadPicture(rw, keep_w, keep_h, out, why);
+  if (rw) SDL_RWclose(rw);
+  if (!ok) LogRefusedFile(file, "cannot load the picture %s: %s", file, why);
   return ok;
 }
 
@@ -351,8 +436,13 @@ int LoadImageTiles(const char* file, int count, int across, int down, int w, int
   (void)down;  // rows follow from count and across
   if (!handles || count <= 0) return -1;
   for (int i = 0; i < count; ++i) handles[i] = -1;
+  if (across <= 0 || w <= 0 || h <= 0) return -1;
+  // Only the part the tiles cover is kept, however big the sheet.
+  const int64_t rows = (count + across - 1) / across;
+  const int64_t keep_w = std::min<int64_t>(int64_t{across} * w, kMaxPictureSide);
+  const int64_t keep_h = std::min<int64_t>(rows * h, kMaxPictureSide);
   Picture pic;
-  if (across <= 0 || w <= 0 || h <= 0 || !LoadPicture(file, pic)) return -1;
+  if (!LoadPicture(file, pic, static_cast<int>(keep_w), static_cast<int>(keep_h))) return -1;
   std::vector<Cut> cuts;
   std::vector<int> slots;
   for (int i = 0; i < count; ++i) {

@@ -47,6 +47,8 @@ constexpr int SCREEN_H = 480;
 int StartKit();      // 0, or -1 (reason printed on stderr)
 void ShutDownKit();  // releases images, sounds, fonts; closes the window
 int PumpWindowMessages();  // 0 while open; non-zero at every call once closing
+// Once the window is closing nothing more is loaded: the loads below give
+// -1, DrawImageFile draws nothing and StartMusicFile plays nothing.
 int SetScreenMode(int width, int height, int bits, int hz);
 void SetCursorVisible(int visible);
 void WaitMilliseconds(int ms);  // pumps; returns at once once closing
@@ -63,7 +65,7 @@ int IsKeyDown(int key);
 int ReadInputBits(int device);
 
 // ---- sound ----------------------------------------------------------------
-SoundHandle LoadSoundFile(const char* file);  // WAV or Ogg Vorbis by content; -1 on failure
+SoundHandle LoadSoundFile(const char* file);  // WAV, Ogg Vorbis or MP3 by content; -1 on failure
 void PlaySoundHandle(SoundHandle handle, int play_type);  // restarts from the beginning
 void StopSoundHandle(SoundHandle handle);
 void StartMusicFile(const char* file, int play_type);  // one looping file at a time

@@ -32,14 +32,26 @@ extern KitState g_kit;
 
 void HandleEvent(const SDL_Event& event);
 void PollEvents();  // handles every queued event, never blocks; nothing once closing
+// Whether the window is closing, its queued events handled first (headless,
+// the script is asked only at polls and input reads). Once it is, nothing
+// more is loaded: the game runs through to its end without waiting, and a
+// close during the loading at start-up is honoured at once.
+bool ClosingNow();
 void SeedRandom(uint32_t seed);
 
 // ---- the kit's error log (app_log.cpp) -------------------------------------
-void OpenAppLog();   // rewrites AppLog.txt (headless: only when asked)
+// Rewrites AppLog.txt (headless: only when asked): never through a symlink
+// and only a regular file; when it cannot be written, one line on stderr
+// says so and the lines go to stderr alone.
+void OpenAppLog();
 void CloseAppLog();
 // One line, printf-style, without "sulvaneth: " or a newline: printed on
 // stderr with that prefix and written to AppLog.txt.
 void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for a file that is refused, but only the first time that file is
+// refused since the kit started: a file tried again says nothing new.
+void LogRefusedFile(const char* file, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 void ResetAppLogSettings();
 
 // ---- screens and drawing state (screen.cpp) -------------------------------
@@ -72,7 +84,18 @@ inline uint16_t Blend565(uint32_t src, uint32_t dst, uint32_t a) {
   return static_cast<uint16_t>((r << 11) | (g << 5) | bl);
 }
 
-// ---- images (image.cpp) ----------------------------------------------------
+// 5 or 6 bits of an RGB565 channel widened to 8 by repeating the top bits,
+// so white stays 255 and narrowing again gives the same value.
+inline uint8_t Widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+inline uint8_t Widen6(uint32_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+
+// ---- images (image.cpp, png_reader.cpp) ------------------------------------
+// 8-bit channels to RGB565 by truncation, as PackColor does, so a picture's
+// pixel and PackColor of the same colour agree.
+inline uint16_t To565(uint32_t argb) {
+  return static_cast<uint16_t>((((argb >> 19) & 31) << 11) | (((argb >> 10) & 63) << 5) |
+                               ((argb >> 3) & 31));
+}
 struct Picture {
   std::shared_ptr<uint16_t[]> pixels;  // RGB565, row-major
   int w = 0, h = 0;
@@ -94,15 +117,21 @@ struct Image {
   int stride = 0, w = 0, h = 0;
   // Row y's runs, left to right, are runs[row_runs[y]] .. runs[row_runs[y + 1] - 1];
   // row_runs is null when the image has none (a picture drawn once from its
-  // file, or one too speckled for runs to pay).
+  // file, one too speckled for runs to pay, or no room left for them).
   std::shared_ptr<const RunTable> run_table;
   const uint32_t* row_runs = nullptr;
   const Run* runs = nullptr;
 };
-// BMP, PNG or JPEG by content. A picture that cannot be read, is none of the
-// three, or whose header claims more than 4096 pixels a side (or more than
-// 100 MB to decode) is refused with one error line naming the file.
-bool LoadPicture(const char* file, Picture& out);
+// No sheet of ours comes near this; a header that claims more is damaged.
+constexpr int kMaxPictureSide = 4096;
+// BMP, PNG or JPEG by content; of the picture only its top-left keep_w x
+// keep_h pixels are kept (all of it by default). A picture that is no
+// regular file, cannot be read, is none of the three, whose header claims
+// more pixels a side than that, or that would take more to decode than is
+// left of the asset budget is refused with one error line naming the file,
+// the first time that file is refused.
+bool LoadPicture(const char* file, Picture& out, int keep_w = kMaxPictureSide,
+                 int keep_h = kMaxPictureSide);
 const Image* FindImage(ImageHandle handle);         // nullptr when not a live handle
 void ReleaseImages();
 
@@ -123,12 +152,27 @@ int DecodeCp932(const char* s, uint32_t* codepoint);
 
 // ---- sound (sound.cpp) -----------------------------------------------------
 void StartSound();  // opens audio unless headless; silent when it cannot
-void StopSound();
+void StopSound();   // the device first, then what it played
+// At most this much is held in samples and rings for all sounds and the
+// music, within the one asset budget (asset_budget.h).
+constexpr int64_t kSoundBudgetBytes = int64_t{48} << 20;
+int64_t SoundBytesHeld();
 
 // ---- input (input.cpp) -----------------------------------------------------
 void StartInput();
 void StopInput();
 void HandleInputEvent(const SDL_Event& event);  // controller hot-plug
+
+// ---- the front scaled to the window's pixels (front_scale.cpp) --------------
+// Where the 640 x 480 picture goes in a window of out_w x out_h pixels: the
+// largest whole scale that fits, or the largest fitting fraction when the
+// window is smaller than the picture; centred.
+Rect PictureRect(int out_w, int out_h);
+// Draws the front at place (from PictureRect) into a window's 32-bit pixels,
+// rows pitch bytes apart, each RGB565 value as colours[value]; nearest pixel,
+// nothing outside place is touched.
+void ScaleFront(const uint16_t* front, const Rect& place, uint8_t* pixels, int pitch,
+                const uint32_t* colours);
 
 // ---- window (video.cpp) ----------------------------------------------------
 int OpenWindow();  // 0, or -1 with the reason in SDL_GetError
@@ -144,6 +188,9 @@ int ShownCount();           // shows since StartKit
 // Shows the front now whatever it holds: with a window, the whole upload,
 // scale and present (for the present bench).
 void ShowFrontNow();
+// How the window is drawn, as "opengl 1280x1024" or "own pixels 1280x1024";
+// empty without a window.
+const char* PresentWay();
 void SetCursorShown(bool shown);
 
 // ---- clocks (clock.cpp) ----------------------------------------------------
@@ -162,6 +209,7 @@ int64_t CurrentTick();        // the 1/60 s tick of the back end's clock
 const HeadlessInput& HeadlessPoll(bool step = true);
 void ResetHeadlessSettings();
 bool HeadlessSeedGiven(uint32_t* seed);
+void NoteTextDrawn(int x, int y, const char* text);  // to the text watch, if any
 void LogSound(SoundEvent::Kind kind, int handle, int play_type, const char* file);
 void ClearSoundLog();
 

@@ -17,11 +17,6 @@ void Put32(uint8_t* p, uint32_t v) {
   Put16(p + 2, v >> 16);
 }
 
-// 5 or 6 bits widened to 8 by repeating the top bits, so white stays 255
-// and reading the file back gives the same RGB565 value.
-uint8_t Widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
-uint8_t Widen6(uint32_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
-
 }  // namespace
 
 int DrawScreenSave(int x1, int y1, int x2, int y2, const char* file) {
@@ -53,9 +48,9 @@ int DrawScreenSave(int x1, int y1, int x2, int y2, const char* file) {
   for (int y = y2 - 1; ok && y >= y1; --y) {
     const uint16_t* src = px + y * SCREEN_W + x1;
     for (int i = 0; i < w; ++i) {
-      row[i * 3 + 0] = Widen5(src[i] & 31);
-      row[i * 3 + 1] = Widen6((src[i] >> 5) & 63);
-      row[i * 3 + 2] = Widen5(src[i] >> 11);
+      row[i * 3 + 0] = kit::Widen5(src[i] & 31);
+      row[i * 3 + 1] = kit::Widen6((src[i] >> 5) & 63);
+      row[i * 3 + 2] = kit::Widen5(src[i] >> 11);
     }
     ok = std::fwrite(row, row_bytes, 1, f) == 1;
   }

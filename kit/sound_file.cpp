@@ -1,22 +1,34 @@
 // The checks of sound and music files; see sound_file.h.
 #include "kit/sound_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "kit/asset_file.h"
 #include "kit/byte_order.h"
 
 namespace kit {
-namespace {
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  if (fd_ >= 0) close(fd_);
+}
+
+namespace {
 
 char reason[128];
 
@@ -29,10 +41,43 @@ const char* Why(const char* format, ...) {
   return reason;
 }
 
-// Reads n bytes at pos; false when the file has fewer.
-bool ReadAt(FILE* f, int64_t pos, void* out, size_t n) {
-  return fseeko(f, pos, SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
-}
+// Reads of the checked file through a window of it, so that walking an
+// Ogg stream page by page or MP3 frames one by one costs few system calls.
+class Reader {
+ public:
+  Reader(int fd, int64_t size) : fd_(fd), size_(size) {}
+  int64_t size() const { return size_; }
+
+  // Reads n bytes at pos; false when the file has fewer.
+  bool ReadAt(int64_t pos, void* out, size_t n) {
+    if (pos < 0 || n > static_cast<uint64_t>(size_) || pos > size_ - static_cast<int64_t>(n)) return false;
+    if (pos < at_ || pos + static_cast<int64_t>(n) > at_ + held_) {
+      if (n > sizeof window_) return Pread(pos, out, n) == n;
+      at_ = pos;
+      held_ = static_cast<int64_t>(Pread(pos, window_, sizeof window_));
+      if (static_cast<int64_t>(n) > held_) return false;
+    }
+    std::memcpy(out, window_ + (pos - at_), n);
+    return true;
+  }
+
+ private:
+  size_t Pread(int64_t pos, void* out, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+      const ssize_t got = pread(fd_, static_cast<uint8_t*>(out) + done, n - done, pos + static_cast<int64_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  }
+
+  int fd_;
+  int64_t size_;
+  int64_t at_ = 0, held_ = 0;  // the window holds the held_ bytes from at_
+  uint8_t window_[64 << 10];
+};
 
 const char* CheckRate(int64_t rate) {
   if (rate < kMinRate || rate > kMaxRate)
@@ -76,18 +121,19 @@ const char* CheckWavFormat(const uint8_t* fmt, uint32_t len, SoundFile& out) {
   return nullptr;
 }
 
-const char* CheckWav(FILE* f, int64_t size, SoundFile& out) {
+const char* CheckWav(Reader& f, SoundFile& out) {
+  const int64_t size = f.size();
   out.format = SoundFormat::kWav;
   bool have_format = false;
   int64_t pos = 12;
   for (int chunk = 0; chunk < 64; ++chunk) {
     uint8_t head[8];
-    if (!ReadAt(f, pos, head, sizeof head)) return have_format ? "no sample data" : "no format chunk";
+    if (!f.ReadAt(pos, head, sizeof head)) return have_format ? "no sample data" : "no format chunk";
     const uint32_t len = Le32(head + 4);
     const int64_t body = pos + 8;
     if (!std::memcmp(head, "fmt ", 4)) {
       uint8_t fmt[40] = {};
-      if (len < 16 || len > 1024 || body + len > size || !ReadAt(f, body, fmt, len < 40 ? len : 40))
+      if (len < 16 || len > 1024 || body + len > size || !f.ReadAt(body, fmt, len < 40 ? len : 40))
         return "damaged format chunk";
       if (const char* why = CheckWavFormat(fmt, len, out)) return why;
       have_format = true;
@@ -143,47 +189,39 @@ const char* CheckVorbisHeader(const uint8_t* page, SoundFile& out) {
   return nullptr;
 }
 
-// Keeps the pages of the first logical stream up to its last page; junk
+// Walks the pages of the first logical stream up to its last page; junk
 // after them (or a damaged or cut-off page) ends the stream there.
-const char* CheckOgg(FILE* f, SoundFile& out) {
+const char* CheckOgg(Reader& f, SoundFile& out) {
   out.format = SoundFormat::kOgg;
-  out.ogg.clear();
   uint32_t serial = 0;
-  int64_t last_granule = -1;
-  if (fseeko(f, 0, SEEK_SET) != 0) return "cannot be read";
+  int64_t last_granule = -1, at = 0;
+  std::vector<uint8_t> page(27 + 255 + 255 * 255);
   for (;;) {
-    uint8_t head[27 + 255];
-    if (std::fread(head, 1, 27, f) != 27 || std::memcmp(head, "OggS", 4) || head[4] != 0) break;
-    const int segments = head[26];
-    if (std::fread(head + 27, 1, segments, f) != static_cast<size_t>(segments)) break;
+    uint8_t* p = page.data();
+    if (!f.ReadAt(at, p, 27) || std::memcmp(p, "OggS", 4) || p[4] != 0) break;
+    const int segments = p[26];
+    if (!f.ReadAt(at + 27, p + 27, segments)) break;
     size_t body = 0;
-    for (int i = 0; i < segments; ++i) body += head[27 + i];
-    const size_t at = out.ogg.size(), page = 27 + segments + body;
-    if (static_cast<int64_t>(at + page) > kMaxCompressedBytes)
+    for (int i = 0; i < segments; ++i) body += p[27 + i];
+    const size_t size = 27 + segments + body;
+    if (at + static_cast<int64_t>(size) > kMaxCompressedBytes)
       return Why("an Ogg stream of more than %lld MB", static_cast<long long>(kMaxCompressedBytes >> 20));
-    out.ogg.resize(at + page);
-    uint8_t* p = out.ogg.data() + at;
-    std::memcpy(p, head, 27 + segments);
+    if (!f.ReadAt(at + 27 + segments, p + 27 + segments, body)) break;
     const uint32_t crc = Le32(p + 22);
     std::memset(p + 22, 0, 4);
-    const bool whole = std::fread(p + 27 + segments, 1, body, f) == body;
-    if (!whole || OggCrc(p, page) != crc || (at == 0) != ((p[5] & 2) != 0) ||
-        (at > 0 && Le32(p + 14) != serial)) {
-      out.ogg.resize(at);
-      break;
-    }
-    std::memcpy(p + 22, head + 22, 4);
+    if (OggCrc(p, size) != crc || (at == 0) != ((p[5] & 2) != 0) || (at > 0 && Le32(p + 14) != serial)) break;
     if (at == 0) {
       serial = Le32(p + 14);
       if (const char* why = CheckVorbisHeader(p, out)) return why;
     }
     const int64_t granule = static_cast<int64_t>(Le32(p + 6)) | static_cast<int64_t>(Le32(p + 10)) << 32;
     if (granule != -1) last_granule = granule;
+    at += static_cast<int64_t>(size);
     if (p[5] & 4) break;  // the last page of the stream
   }
-  if (out.ogg.empty()) return "damaged Ogg stream";
+  if (at == 0) return "damaged Ogg stream";
   out.frames = last_granule;
-  out.valid_end = static_cast<int64_t>(out.ogg.size());
+  out.valid_end = at;
   return CheckLength(out, kMaxSeconds);
 }
 
@@ -228,25 +266,25 @@ bool ParseMp3Frame(const uint8_t* p, Mp3Frame& out) {
 
 // Frames from the start (after any ID3 tags) while they follow one another
 // with the first one's layout; the rest is left out.
-const char* CheckMp3(FILE* f, int64_t size, SoundFile& out) {
+const char* CheckMp3(Reader& f, SoundFile& out) {
   out.format = SoundFormat::kMp3;
+  const int64_t size = f.size();
   int64_t start = 0;
-  for (uint8_t tag[10]; ReadAt(f, start, tag, sizeof tag) && !std::memcmp(tag, "ID3", 3);) {
+  for (uint8_t tag[10]; f.ReadAt(start, tag, sizeof tag) && !std::memcmp(tag, "ID3", 3);) {
     if ((tag[6] | tag[7] | tag[8] | tag[9]) & 0x80) return "damaged ID3 tag";
     const int64_t len = (tag[6] << 21 | tag[7] << 14 | tag[8] << 7 | tag[9]) + 10 + (tag[5] & 0x10 ? 10 : 0);
     if (start + len > size) return "damaged ID3 tag";
     start += len;
   }
   const int64_t n = std::min<int64_t>(size - start, kMaxCompressedBytes + 4);
-  std::vector<uint8_t> bytes(static_cast<size_t>(n > 0 ? n : 0));
-  if (n < 4 || !ReadAt(f, start, bytes.data(), bytes.size())) return "no MPEG audio frame";
+  uint8_t head[4];
   Mp3Frame first{}, frame{};
-  if (!ParseMp3Frame(bytes.data(), first)) return "no MPEG audio frame";
+  if (n < 4 || !f.ReadAt(start, head, 4) || !ParseMp3Frame(head, first)) return "no MPEG audio frame";
   if (const char* why = CheckRate(first.rate)) return why;
   int64_t pos = 0, count = 0;
-  while (pos + 4 <= n && ParseMp3Frame(&bytes[pos], frame) && frame.version == first.version &&
-         frame.layer == first.layer && frame.rate == first.rate && frame.channels == first.channels &&
-         pos + frame.bytes <= n) {
+  while (pos + 4 <= n && f.ReadAt(start + pos, head, 4) && ParseMp3Frame(head, frame) &&
+         frame.version == first.version && frame.layer == first.layer && frame.rate == first.rate &&
+         frame.channels == first.channels && pos + frame.bytes <= n) {
     pos += frame.bytes;
     ++count;
   }
@@ -257,22 +295,26 @@ const char* CheckMp3(FILE* f, int64_t size, SoundFile& out) {
   out.channels = first.channels;
   out.rate = first.rate;
   out.frames = count * first.samples;
+  out.data_begin = start;
   out.valid_end = start + pos;
   return CheckLength(out, kMaxMp3Seconds);
 }
 
 // ---- MIDI -----------------------------------------------------------------------------
 
-const char* CheckMidi(FILE* f, int64_t size, SoundFile& out) {
+// Read whole: SDL_mixer's synthesizer plays it from these bytes.
+const char* CheckMidi(Reader& f, SoundFile& out) {
   out.format = SoundFormat::kMidi;
-  uint8_t head[22];
+  const int64_t size = f.size();
   if (size > kMaxMidiBytes) return Why("a MIDI file of more than %lld MB", static_cast<long long>(kMaxMidiBytes >> 20));
-  if (!ReadAt(f, 0, head, 14)) return "damaged MIDI header";
-  const uint32_t len = Be32(head + 4);
-  const uint32_t kind = head[8] << 8 | head[9], tracks = head[10] << 8 | head[11], division = head[12] << 8 | head[13];
+  out.midi.resize(static_cast<size_t>(size));
+  if (!f.ReadAt(0, out.midi.data(), out.midi.size()) || size < 14) return "damaged MIDI header";
+  const uint8_t* m = out.midi.data();
+  const uint32_t len = Be32(m + 4);
+  const uint32_t kind = m[8] << 8 | m[9], tracks = m[10] << 8 | m[11], division = m[12] << 8 | m[13];
   if (len < 6 || kind > 2 || tracks == 0 || division == 0) return "damaged MIDI header";
   const int64_t track = 8 + static_cast<int64_t>(len);
-  if (!ReadAt(f, track, head, 8) || std::memcmp(head, "MTrk", 4) || track + 8 + Be32(head + 4) > size)
+  if (track + 8 > size || std::memcmp(m + track, "MTrk", 4) || track + 8 + Be32(m + track + 4) > size)
     return "damaged MIDI track";
   out.valid_end = size;
   return nullptr;
@@ -282,18 +324,19 @@ const char* CheckMidi(FILE* f, int64_t size, SoundFile& out) {
 
 const char* CheckSoundFile(const char* file, bool music, SoundFile& out) {
   out = SoundFile{};
-  File f(file ? std::fopen(file, "rb") : nullptr);
-  if (!f) return "cannot be opened";
+  const char* why = nullptr;
+  int64_t size = 0;
+  out.file = FileHandle(OpenAssetFile(file, &why, &size));
+  if (out.file.get() < 0) return why;
+  Reader f(out.file.get(), size);
   uint8_t head[12] = {};
-  const size_t n = std::fread(head, 1, sizeof head, f.get());
-  if (fseeko(f.get(), 0, SEEK_END) != 0) return "cannot be read";
-  const int64_t size = ftello(f.get());
-  if (n >= 12 && !std::memcmp(head, "RIFF", 4) && !std::memcmp(head + 8, "WAVE", 4))
-    return CheckWav(f.get(), size, out);
-  if (n >= 4 && !std::memcmp(head, "OggS", 4)) return CheckOgg(f.get(), out);
+  const size_t n = std::min<int64_t>(size, sizeof head);
+  if (!f.ReadAt(0, head, n)) return "cannot be read";
+  if (n >= 12 && !std::memcmp(head, "RIFF", 4) && !std::memcmp(head + 8, "WAVE", 4)) return CheckWav(f, out);
+  if (n >= 4 && !std::memcmp(head, "OggS", 4)) return CheckOgg(f, out);
   if ((n >= 3 && !std::memcmp(head, "ID3", 3)) || (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0))
-    return CheckMp3(f.get(), size, out);
-  if (music && n >= 4 && !std::memcmp(head, "MThd", 4)) return CheckMidi(f.get(), size, out);
+    return CheckMp3(f, out);
+  if (music && n >= 4 && !std::memcmp(head, "MThd", 4)) return CheckMidi(f, out);
   return music ? "not a WAV, Ogg Vorbis, MP3 or MIDI file" : "not a WAV, Ogg Vorbis or MP3 file";
 }
 

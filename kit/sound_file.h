@@ -1,7 +1,9 @@
 // Sound and music files checked before anything decodes them: the header
 // is read and its values bounded, an Ogg stream is walked page by page and
 // an MP3 file frame by frame, so that only the well-formed part of a file is
-// ever handed on. Kept free of SDL headers so kit tests may include it too.
+// ever handed on. The file is opened once: what is checked keeps its open
+// descriptor, and the decoders read from that, never from the file's name.
+// Kept free of SDL headers so kit tests may include it too.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +34,25 @@ constexpr int64_t kMaxSeconds = 30 * 60;            // a sound or music file
 constexpr int64_t kMaxCompressedBytes = 16 << 20;   // Ogg and MP3 streams
 constexpr int64_t kMaxWavDataBytes = 64 << 20;
 constexpr int64_t kMaxMidiBytes = 4 << 20;
-constexpr int64_t kMaxMp3Seconds = 120;             // MP3 is only ever decoded whole
+constexpr int64_t kMaxMp3Seconds = 120;
 // Longer sounds are decoded as they play, shorter ones once at loading.
 constexpr int64_t kStreamAfterSeconds = 10;
+
+// An open file descriptor, closed with its owner.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle();
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
 
 struct SoundFile {
   SoundFormat format = SoundFormat::kWav;
@@ -43,14 +61,16 @@ struct SoundFile {
   int64_t frames = 0;           // length in frames (0 for MIDI)
   PcmSpec pcm;                  // WAV: the layout of its samples as the decoder gives them
   int wav_bits = 0;             // WAV: bits a sample as stored (8, 16, 24 or 32)
-  int64_t data_begin = 0;       // WAV: where its samples start in the file
+  int64_t data_begin = 0;       // WAV: where its samples start; MP3: its first frame
   int64_t valid_end = 0;        // the end of the well-formed part of the file
-  std::vector<uint8_t> ogg;     // Ogg: the well-formed pages, read whole
+  FileHandle file;              // the file as it was checked, for the decoder
+  std::vector<uint8_t> midi;    // MIDI: the whole file, read once
   bool Long() const { return frames > static_cast<int64_t>(rate) * kStreamAfterSeconds; }
 };
 
-// Reads and checks file. Returns nullptr when it may be played (out then
-// describes it), else the reason, for the log. music also admits MIDI.
+// Opens (regular files only) and checks file. Returns nullptr when it may be
+// played (out then describes it and holds it open), else the reason, for the
+// log. music also admits MIDI.
 const char* CheckSoundFile(const char* file, bool music, SoundFile& out);
 
 }  // namespace kit

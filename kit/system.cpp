@@ -127,6 +127,11 @@ void PollEvents() {
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
+bool ClosingNow() {
+  if (g_kit.started && !g_kit.headless) PollEvents();
+  return g_kit.closing;
+}
+
 }  // namespace kit
 
 using namespace kit;

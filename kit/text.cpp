@@ -227,6 +227,7 @@ void DrawTextAt(int x, int y, const char* text, PackedColor colour, int edge) {
   (void)edge;
   const int a = DrawOpacity();
   if (!text || a == 0 || !ttf_ready) return;
+  NoteTextDrawn(x, y, text);
   const int size = text_size;
   const uint16_t c = static_cast<uint16_t>(colour);
   const Rect& clip = g_draw.clip;

@@ -13,27 +13,26 @@
 namespace {
 
 TEST(EnemySpecials, EveryKindHasItsBehaviourAndOthersNone) {
-  using ES = EnemySpecial;
   const struct {
-    ES special;
+    EnemySpecial special;
     std::vector<int> kinds;
   } table[] = {
-      {ES::kBeam, {0, 15, 38}},
-      {ES::kWeaken, {1, 25}},
-      {ES::kPoison, {2, 23, 37}},
-      {ES::kNone, {3, 6, 7, 11, 34, 44, 55, -1, 60, 1000}},
-      {ES::kFire, {4, 8, 18, 35, 40, 41, 48, 58}},
-      {ES::kThrownTool, {5, 9, 21, 22, 27, 43, 47}},
-      {ES::kDoubleAttack, {10, 14, 28, 29, 30, 31, 32, 45, 50, 56}},
-      {ES::kGuard, {12, 13}},
-      {ES::kSeal, {16, 42}},
-      {ES::kDance, {17, 26, 33}},
-      {ES::kParalyse, {19, 24, 39}},
-      {ES::kPartySpell, {20, 36, 57}},
-      {ES::kCritical, {46}},
-      {ES::kHeal, {49}},
-      {ES::kCrows, {51, 52, 53, 54}},
-      {ES::kFinalBoss, {59}},
+      {ENEMY_SPECIAL_BEAM, {0, 15, 38}},
+      {ENEMY_SPECIAL_WEAKEN, {1, 25}},
+      {ENEMY_SPECIAL_POISON, {2, 23, 37}},
+      {ENEMY_SPECIAL_NONE, {3, 6, 7, 11, 34, 44, 55, -1, 60, 1000}},
+      {ENEMY_SPECIAL_FIRE, {4, 8, 18, 35, 40, 41, 48, 58}},
+      {ENEMY_SPECIAL_THROWN_TOOL, {5, 9, 21, 22, 27, 43, 47}},
+      {ENEMY_SPECIAL_DOUBLE_ATTACK, {10, 14, 28, 29, 30, 31, 32, 45, 50, 56}},
+      {ENEMY_SPECIAL_GUARD, {12, 13}},
+      {ENEMY_SPECIAL_SEAL, {16, 42}},
+      {ENEMY_SPECIAL_DANCE, {17, 26, 33}},
+      {ENEMY_SPECIAL_PARALYSE, {19, 24, 39}},
+      {ENEMY_SPECIAL_PARTY_SPELL, {20, 36, 57}},
+      {ENEMY_SPECIAL_CRITICAL, {46}},
+      {ENEMY_SPECIAL_HEAL, {49}},
+      {ENEMY_SPECIAL_CROWS, {51, 52, 53, 54}},
+      {ENEMY_SPECIAL_FINAL_BOSS, {59}},
   };
   int counted = 0;
   for (const auto& row : table) {

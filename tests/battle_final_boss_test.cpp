@@ -10,12 +10,13 @@
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "tests/battle_fixture.h"
+#include "tests/support/scripted_player.h"
 
 namespace {
 
 TEST(FinalBoss, PhaseOneDrawsPickHerMoves) {
-  const BossMove want[6] = {BossMove::kDoubleAttack, BossMove::kConsecutive, BossMove::kConsecutive,
-                            BossMove::kSummon,       BossMove::kConsecutive, BossMove::kCurseStaff};
+  const BossMove want[6] = {BOSS_MOVE_DOUBLE_ATTACK, BOSS_MOVE_CONSECUTIVE, BOSS_MOVE_CONSECUTIVE,
+                            BOSS_MOVE_SUMMON,        BOSS_MOVE_CONSECUTIVE, BOSS_MOVE_CURSE_STAFF};
   for (int d = 0; d < 6; d++) EXPECT_EQ(BossMoveOfDraw(d), want[d]) << d;
 }
 
@@ -65,6 +66,27 @@ TEST_F(FinalBossTest, BelowThreeThousandFiveHundredSheChantsThenCastsInTurn) {
   EXPECT_EQ(boss_chanting, 1);
 }
 
+// A person knows she chants from her line in the message window alone, not
+// from the game's flag, and knows she has cast once the big spell's line
+// shows; the bot goes by the flag.
+TEST_F(FinalBossTest, APersonKnowsSheChantsFromHerLineAlone) {
+  ScriptedPlayer bot, person;
+  person.PlayLikeAPerson(1);
+  person.Attach();
+  boss_chanting = 1;
+  EXPECT_TRUE(bot.SorceressChants());
+  EXPECT_FALSE(person.SorceressChants());
+  boss_chanting = 0;
+  Boss().hp = 3499;
+  PerformFinalBossSpecial(&battle.view, 4, MEMBER_HERO);
+  EXPECT_TRUE(person.SorceressChants());
+  PerformFinalBossSpecial(&battle.view, 4, MEMBER_HERO);
+  EXPECT_FALSE(person.SorceressChants());
+  EXPECT_FALSE(bot.SorceressChants());
+  HeadlessSetInput({});
+  HeadlessWatchText({});
+}
+
 TEST_F(FinalBossTest, TheFilmSendsTheBigSpellBackAndAGuardTakesAThird) {
   boss_chanting = 1;
   combatants[MEMBER_HERO].status[STATUS_REFLECT] = 1;
@@ -99,7 +121,7 @@ TEST_F(FinalBossTest, ASummonFillsSlot5OnlyWhenNoSoldierStands) {
     s.active = c.active;
     s.hp = c.hp;
     s.kind = 3;
-    PerformBossMove(BossMove::kSummon, &battle.view, 4, MEMBER_HERO);
+    PerformBossMove(BOSS_MOVE_SUMMON, &battle.view, 4, MEMBER_HERO);
     if (c.filled) {
       EXPECT_EQ(s.active, 1);
       EXPECT_EQ(s.battle_position, 1);
@@ -116,13 +138,13 @@ TEST_F(FinalBossTest, ASummonFillsSlot5OnlyWhenNoSoldierStands) {
 
 TEST_F(FinalBossTest, ConsecutiveAttackActsAgainAndTheCurseLandsAllFour) {
   Boss().status[STATUS_SILENCE] = 1;
-  PerformBossMove(BossMove::kCurseStaff, &battle.view, 4, MEMBER_HERO);
+  PerformBossMove(BOSS_MOVE_CURSE_STAFF, &battle.view, 4, MEMBER_HERO);
   const Combatant& hero = combatants[MEMBER_HERO];
   EXPECT_EQ(hero.status[STATUS_POISON], 1);
   EXPECT_GE(hero.status[STATUS_PARALYSIS], 2);
   EXPECT_GE(hero.status[STATUS_WEAKENED], 4);
   EXPECT_GE(hero.status[STATUS_BLIND], 4);
-  PerformBossMove(BossMove::kConsecutive, &battle.view, 4, MEMBER_HERO);
+  PerformBossMove(BOSS_MOVE_CONSECUTIVE, &battle.view, 4, MEMBER_HERO);
   EXPECT_EQ(Boss().atb, ATB_THRESHOLD + 1);
 }
 

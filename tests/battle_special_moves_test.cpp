@@ -31,28 +31,30 @@ TEST(SpecialMoves, BoomerangWindowsAreMeasuredRoundTheRing) {
       {490.0, 475.0, 0, true, false},  {-330.0, 455.0, 0, true, false},  // a view left unwrapped
   };
   for (const auto& c : cases) {
-    const BoomerangFlight f{c.x, c.extra_lap, 0, 0, 0};
-    EXPECT_EQ(FlightEnds(f, c.view), c.ends) << c.view << " " << c.x;
-    EXPECT_EQ(LapClears(f, c.view), c.clears) << c.view << " " << c.x;
+    EXPECT_EQ(FlightEnds(c.x, c.extra_lap, c.view), c.ends) << c.view << " " << c.x;
+    EXPECT_EQ(LapClears(c.x, c.extra_lap, c.view), c.clears) << c.view << " " << c.x;
   }
 }
 
 TEST(SpecialMoves, ExtraLapsNeedOneThenFourThenSevenAlternations) {
-  BoomerangFlight f{};
+  int32_t armed = 0, presses = 0, laps = 0, extra_lap = 0;
+  const auto count = [&](int32_t first, int32_t second) {
+    CountAlternation(first, second, armed, presses, laps, extra_lap);
+  };
   const int b2 = INPUT_BUTTON2, b3 = INPUT_BUTTON3;
-  CountAlternation(f, b2 | b3, b2 | b3);  // both held: nothing
-  CountAlternation(f, 0, b3);             // 3 without 2 first: nothing
-  EXPECT_EQ(f.armed + f.presses + f.laps, 0);
+  count(b2 | b3, b2 | b3);  // both held: nothing
+  count(0, b3);             // 3 without 2 first: nothing
+  EXPECT_EQ(armed + presses + laps, 0);
   const int wanted[] = {1, 4, 7};
   for (int lap = 0; lap < 3; lap++) {
     for (int k = 0; k < wanted[lap]; k++) {
-      EXPECT_EQ(f.laps, lap);
-      CountAlternation(f, b2, 0);
-      CountAlternation(f, 0, b3);
+      EXPECT_EQ(laps, lap);
+      count(b2, 0);
+      count(0, b3);
     }
-    EXPECT_EQ(f.laps, lap + 1);
-    EXPECT_EQ(f.extra_lap, 1);
-    f.extra_lap = 0;
+    EXPECT_EQ(laps, lap + 1);
+    EXPECT_EQ(extra_lap, 1);
+    extra_lap = 0;
   }
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 #include "core/assets.h"
 #include "core/field_view.h"
 #include "core/scene.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "kit/kit.h"
 #include "tests/support/field_fixture.h"
 
@@ -137,6 +139,23 @@ TEST_F(IdleFrameTest, AHealingSpotFillsEveryMembersHitPointsButNotMagic) {
   }
 }
 
+// A person shows its own entry of the text table and nothing else, however
+// far the story has come; entries 88..99 are empty and show an empty window.
+TEST_F(IdleFrameTest, ATalkShowsOnlyThePersonsTableTextWhateverTheStoryHasReached) {
+  const uint64_t empty = WindowRowsFor("");
+  for (int done : {0, 1}) {
+    for (int k = 0; k < EVENT_SLOT_COUNT; k++) event_slots[k].done = done;
+    for (int c = 0; c < 100; c++) {
+      SCOPED_TRACE("talk text " + std::to_string(c) + ", story flags " + std::to_string(done));
+      cell_events[0][100][99] = {CELL_PERSON, 12, DIR_DOWN, c};
+      facing = DIR_UP;
+      const uint64_t own = WindowRowsFor(talk_texts[c]);
+      EXPECT_EQ(own == empty, c >= 88);
+      EXPECT_EQ(WindowRowsOnTalking(), own);
+    }
+  }
+}
+
 TEST_F(IdleFrameTest, IndoorsButton2OnlySaysSavingIsNotPossibleHere) {
   map_id = INTERIOR_MAP;
   bool menu_seen = false, arrow_seen = false;
@@ -259,6 +278,34 @@ TEST_F(StepFrameTest, WarpsMoveThePartyAndKeepTheTownMusicRules) {
     EXPECT_EQ(SoundLogged(SoundEvent::kPlay, "data802.dat"), std::string(c.started) == "data802.dat");
     EXPECT_EQ(SoundLogged(SoundEvent::kPlay, "data801.dat"), std::string(c.started) == "data801.dat");
     EXPECT_EQ(SoundLogged(SoundEvent::kStop, "data802.dat"), c.town_stopped || c.to_map == INTERIOR_MAP);
+    ShutDownKit();
+  }
+}
+
+// Warp targets come from the data. Only the maps with files hold places: a
+// warp onto any other map, or off a map's cells, leaves the party on it.
+TEST_F(StepFrameTest, AWarpLeadsOnlyOntoTheMapsWithFiles) {
+  const struct {
+    int map, x, y;
+    bool moves;
+  } cases[] = {
+      {MAP_FILE_COUNT - 1, 150, 160, true}, {MAP_FILE_COUNT, 150, 160, false},
+      {MAP_COUNT - 1, 150, 160, false},     {-1, 150, 160, false},
+      {0, MAP_SIZE, 160, false},            {0, 150, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.map) + " (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+    FieldTest::SetUp();
+    cell_events[0][100][99] = {CELL_WARP, c.map, c.x, c.y};
+    facing = DIR_UP;
+    step_offset = 0.0;
+    scene = SCENE_STEP;
+    WalkOneStep(0.05);
+    if (c.moves) {
+      EXPECT_EQ(map_id * 1000000 + pos_x * 1000 + pos_y, c.map * 1000000 + c.x * 1000 + c.y);
+    } else {
+      EXPECT_EQ(map_id * 1000000 + pos_x * 1000 + pos_y, 100099);
+    }
     ShutDownKit();
   }
 }

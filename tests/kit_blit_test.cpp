@@ -123,6 +123,7 @@ TEST_F(KitBlitTest, PicturesAndTilesDrawAsThePlainReference) {
   const Shape shapes[] = {
       {32, 48, 12, 57}, {96, 40, 30, 77}, {37, 21, 5, 50}, {9, 7, 3, 40},  {64, 3, 64, 0},
       {3, 5, 1, 50},    {45, 30, 1, 50},  {20, 20, 4, 100}, {150, 12, 9, 30}, {17, 33, 2, 60},
+      {100, 24, 70, 25}, {48, 30, 40, 45},
   };
   struct Source {
     ImageHandle handle;
@@ -180,6 +181,38 @@ TEST_F(KitBlitTest, PicturesAndTilesDrawAsThePlainReference) {
     ReferencePart(model_, clip, {&pics[i], 0, 0, pics[i].w, pics[i].h}, x, y, 0, 0, pics[i].w,
                   pics[i].h, key, false, amount);
     ASSERT_EQ(Difference(model_), "");
+  }
+}
+
+// Sprites as the field and the battles draw most of them: whole, keyed,
+// opaque, inside the screen. One picture has rows of a single run of every
+// length from 0 to 129 at shifting places; the others have runs near
+// together and far apart.
+TEST_F(KitBlitTest, WholeKeyedSpritesDrawAsThePlainReference) {
+  std::vector<TestPicture> pics;
+  TestPicture steps{130, 130, std::vector<uint16_t>(130 * 130, 0)};
+  for (int y = 0; y < 130; ++y)
+    for (int x = (y * 37) % (131 - y), n = 0; n < y; ++x, ++n)
+      steps.px[y * 130 + x] = static_cast<uint16_t>(Rand(1, 0xFFFF));
+  pics.push_back(steps);
+  pics.push_back(RandomPicture(rng_, 32, 48, 12, 40));
+  pics.push_back(RandomPicture(rng_, 96, 96, 20, 70));
+  pics.push_back(RandomPicture(rng_, 64, 40, 6, 50));
+  pics.push_back(RandomPicture(rng_, 200, 30, 50, 60));
+  for (size_t i = 0; i < pics.size(); ++i) {
+    const TestPicture& pic = pics[i];
+    const std::string file = Path(("s" + std::to_string(i) + ".bmp").c_str());
+    WriteBmp(file, pic);
+    const ImageHandle handle = LoadImageFile(file.c_str());
+    ASSERT_NE(handle, -1);
+    for (int k = 0; k < 40; ++k) {
+      const int x = Rand(0, SCREEN_W - pic.w), y = Rand(0, SCREEN_H - pic.h);
+      SCOPED_TRACE(testing::Message() << "picture " << i << " at " << x << "," << y);
+      DrawImageAt(x, y, handle, 1);
+      ReferencePart(model_, {0, 0, SCREEN_W, SCREEN_H}, {&pic, 0, 0, pic.w, pic.h}, x, y, 0, 0, pic.w,
+                    pic.h, true, false, 255);
+      ASSERT_EQ(Difference(model_), "");
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +71,49 @@ inline void WriteBmp(const std::string& path, const TestPicture& pic) {
   FILE* out = std::fopen(path.c_str(), "wb");
   ASSERT_NE(out, nullptr);
   std::fwrite(f.data(), 1, f.size(), out);
+  std::fclose(out);
+}
+
+// Writes a w x h 24-bit PNG whose pixel (x, y) has the colour rgb(x, y)
+// (0xRRGGBB): a big picture in a small file when it is mostly one colour.
+template <typename Rgb>
+void WritePng(const std::string& path, int w, int h, Rgb rgb) {
+  std::vector<unsigned char> raw;
+  raw.reserve(static_cast<size_t>(w * 3 + 1) * h);
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(0);  // no filter
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = rgb(x, y);
+      raw.insert(raw.end(), {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
+                             static_cast<unsigned char>(c)});
+    }
+  }
+  uLongf packed_size = compressBound(raw.size());
+  std::vector<unsigned char> packed(packed_size);
+  ASSERT_EQ(compress2(packed.data(), &packed_size, raw.data(), raw.size(), 6), Z_OK);
+  packed.resize(packed_size);
+  std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* kind, const std::vector<unsigned char>& data) {
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    png.insert(png.end(), {static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
+                           static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)});
+    const size_t from = png.size();
+    png.insert(png.end(), kind, kind + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, png.data() + from, static_cast<uInt>(png.size() - from)));
+    png.insert(png.end(), {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                           static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
+  };
+  const std::vector<unsigned char> header = {
+      static_cast<unsigned char>(w >> 24), static_cast<unsigned char>(w >> 16), static_cast<unsigned char>(w >> 8),
+      static_cast<unsigned char>(w),       static_cast<unsigned char>(h >> 24), static_cast<unsigned char>(h >> 16),
+      static_cast<unsigned char>(h >> 8),  static_cast<unsigned char>(h),       8, 2, 0, 0, 0};
+  chunk("IHDR", header);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(png.data(), 1, png.size(), out);
   std::fclose(out);
 }
 

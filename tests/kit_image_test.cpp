@@ -1,8 +1,14 @@
 // Pictures: loading by content, cutting tiles, drawing straight from a file,
-// and screenshots read back.
+// damaged files and what is no file, and screenshots read back.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
+#include "kit/asset_budget.h"
 #include "kit_fixture.h"
 
 namespace {
@@ -112,6 +118,21 @@ void Put(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes, bool big_end
   for (int i = 0; i < bytes; ++i) b[at + (big_endian ? bytes - 1 - i : i)] = (v >> (8 * i)) & 0xFF;
 }
 
+// A w x h JPEG of three components at full resolution, as a frame of the
+// given kind; its first scan holds all three, or only the first.
+std::vector<uint8_t> ThreeComponentJpeg(uint8_t frame_kind, bool interleaved, int w, int h) {
+  std::vector<uint8_t> b(kJpeg.begin(), kJpeg.begin() + kJpegFrame - 5);  // up to the frame
+  b.insert(b.end(), {0xFF, frame_kind, 0x00, 0x11, 0x08, static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h),
+                     static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w), 0x03, 0x01, 0x11, 0x00, 0x02,
+                     0x11, 0x00, 0x03, 0x11, 0x00});
+  if (interleaved)
+    b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x00, 0x3F, 0x00});
+  else
+    b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
+  b.insert(b.end(), {0x3F, 0xFF, 0xD9});
+  return b;
+}
+
 // The other formats, with a big segment before the frame header, and sizes
 // up to the bound load.
 TEST_F(KitImageTest, PngJpegAndPicturesUpToTheBoundLoad) {
@@ -152,7 +173,7 @@ TEST_F(KitImageTest, PngJpegAndPicturesUpToTheBoundLoad) {
 
 // A picture that claims an absurd size, is cut short, is none of the three
 // formats or is missing is refused before anything is decoded: no handle,
-// no tiles, nothing drawn, and one error line naming the file each time.
+// no tiles, nothing drawn, and one error line naming the file, once.
 TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
   WriteBmp(Path("small.bmp"), Numbered(2, 2));
   const std::vector<uint8_t> bmp = ReadBytes(Path("small.bmp"));
@@ -189,12 +210,15 @@ TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
   add("cut.png", std::vector<uint8_t>(kPng.begin(), kPng.begin() + 45), "cut.png");
   add("huge.jpg", with(with(kJpeg, kJpegFrame, 40000, 2, true), kJpegFrame + 2, 40000, 2, true),
       "40000 x 40000");
-  {
-    // A progressive frame of this size would hold 32 MB of coefficients too.
-    std::vector<uint8_t> progressive = with(with(kJpeg, kJpegFrame, 4096, 2, true), kJpegFrame + 2, 4096, 2, true);
-    progressive[kJpegFrame - 4] = 0xC2;
-    add("progressive.jpg", progressive, "4096 x 4096 pixels, more than 100 MB");
-  }
+  // Three components, 6 bytes a pixel decoded and ours (two thirds of the
+  // asset budget), and as much again for the coefficients that a picture in
+  // more than one scan keeps.
+  const int side = static_cast<int>(std::sqrt(kit::kAssetBudgetBytes / 9.0)) / 16 * 16;
+  const std::string claim = std::to_string(side) + " x " + std::to_string(side) + " pixels: it would take more";
+  add("progressive.jpg", ThreeComponentJpeg(0xC2, true, side, side), claim.c_str());
+  add("multi-scan.jpg", ThreeComponentJpeg(0xC0, false, side, side), claim.c_str());
+  add("frame-only.jpg", std::vector<uint8_t>(kJpeg.begin(), kJpeg.begin() + kJpegFrame + 12),
+      "damaged or cut short");
   add("cut.jpg", std::vector<uint8_t>(kJpeg.begin(), kJpeg.begin() + 60), "damaged or cut short");
   {
     std::vector<uint8_t> no_frame = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9};
@@ -217,16 +241,202 @@ TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
     for (ImageHandle h : tiles) EXPECT_EQ(h, -1);
     DrawImageFile(0, 0, file.c_str(), 0);
     EXPECT_EQ(KitScreenHash(SCREEN_BACK), screen);
-    ASSERT_EQ(HeadlessLogLines().size(), lines + 3);
-    for (size_t i = lines; i < lines + 3; ++i) {
-      EXPECT_NE(HeadlessLogLines()[i].find(file), std::string::npos) << HeadlessLogLines()[i];
-      EXPECT_NE(HeadlessLogLines()[i].find(d.said), std::string::npos) << HeadlessLogLines()[i];
-    }
+    ASSERT_EQ(HeadlessLogLines().size(), lines + 1) << "one line, however often it is tried";
+    EXPECT_NE(HeadlessLogLines().back().find(file), std::string::npos) << HeadlessLogLines().back();
+    EXPECT_NE(HeadlessLogLines().back().find(d.said), std::string::npos) << HeadlessLogLines().back();
   }
   const size_t lines = HeadlessLogLines().size();
   EXPECT_EQ(LoadImageFile(Path("missing.bmp").c_str()), -1);
   ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
   EXPECT_NE(HeadlessLogLines().back().find(Path("missing.bmp")), std::string::npos);
+}
+
+// The pixels every image holds are booked in the one budget of asset memory
+// that the sounds share, and what a picture takes to load must fit in what
+// is left: a picture that loads alone is refused once the images held leave
+// too little, with one line that says so, and loads again once they are
+// released. A picture drawn straight from its file gives back all it took.
+TEST_F(KitImageTest, HeldPicturesShrinkTheBudgetForTheNext) {
+  constexpr int kSide = 1024;  // 2 MB of ours
+  const std::string big = Path("big.png");
+  WritePng(big, kSide, kSide, [](int x, int y) { return (x ^ y) & 64 ? 0x2040C0u : 0u; });
+  WriteBmp(Path("small.bmp"), Numbered(5, 3));
+  const int64_t full = kit::AssetBytesLeft();
+  EXPECT_EQ(full, kit::kAssetBudgetBytes) << "nothing is held yet";
+  DrawImageFile(0, 0, big.c_str(), 0);
+  EXPECT_EQ(BackPixel(64, 0), PackColor(0x20, 0x40, 0xC0));
+  EXPECT_EQ(kit::AssetBytesLeft(), full);
+
+  int64_t held = 0;
+  for (ImageHandle h; (h = LoadImageFile(big.c_str())) != -1;) {
+    ++held;
+    const int64_t booked = full - kit::AssetBytesLeft();
+    EXPECT_GE(booked, held * kSide * kSide * 2);
+    EXPECT_LE(booked, held * kSide * kSide * 21 / 10) << "the pixels, and the runs of the colour key";
+    ASSERT_LT(held, 1000);
+  }
+  EXPECT_GE(held * kSide * kSide * 21 / 10, kit::kAssetBudgetBytes - kSide * kSide * 2) << "held to the end";
+  ASSERT_FALSE(HeadlessLogLines().empty());
+  const std::string& line = HeadlessLogLines().back();
+  EXPECT_NE(line.find("cannot load the picture " + big + ": its header claims 1024 x 1024 pixels: it would "
+                      "take more than the "),
+            std::string::npos)
+      << line;
+  EXPECT_NE(line.find(" MB left for pictures and sounds"), std::string::npos) << line;
+  EXPECT_NE(LoadImageFile(Path("small.bmp").c_str()), -1) << "a small one still fits";
+
+  ShutDownKit();
+  EXPECT_EQ(kit::AssetBytesLeft(), full) << "all given back";
+  ASSERT_EQ(StartKit(), 0);
+  EXPECT_NE(LoadImageFile(big.c_str()), -1);
+  EXPECT_TRUE(HeadlessLogLines().empty());
+}
+
+// A sheet keeps only the part its tiles cover: of a picture 4096 wide,
+// tiles of 32 x 32, three across and three down, hold 96 x 96 pixels.
+TEST_F(KitImageTest, SheetKeepsOnlyTheTilesPart) {
+  // Every pixel of the tiles' part tells where it is; the rest is grey.
+  const auto colour = [](int x, int y) -> uint32_t {
+    return x < 96 && y < 96 ? 0x800000u | static_cast<uint32_t>(x) << 8 | (static_cast<uint32_t>(y) + 64)
+                            : 0x606060u;
+  };
+  WritePng(Path("sheet.png"), 4096, 512, colour);
+  const int64_t full = kit::AssetBytesLeft();
+  ImageHandle tiles[8];
+  ASSERT_EQ(LoadImageTiles(Path("sheet.png").c_str(), 8, 3, 3, 32, 32, tiles), 0);
+  EXPECT_GE(full - kit::AssetBytesLeft(), 96 * 96 * 2);
+  EXPECT_LE(full - kit::AssetBytesLeft(), 96 * 96 * 3) << "the tiles' pixels and runs, no more";
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(tiles[i], -1);
+    ClearDrawTarget();
+    DrawImageAt(100, 50, tiles[i], 1);
+    const int sx = (i % 3) * 32, sy = (i / 3) * 32;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const uint32_t c = colour(sx + x, sy + y);
+        ASSERT_EQ(BackPixel(100 + x, 50 + y), PackColor(c >> 16, (c >> 8) & 255, c & 255)) << x << "," << y;
+      }
+    EXPECT_EQ(BackPixel(132, 50), 0);
+    EXPECT_EQ(BackPixel(100, 82), 0);
+  }
+}
+
+// Two PNGs with what damaged files trip over: ancillary chunks before the
+// picture and the picture split in two chunks (3 x 2 RGB: red, green, blue /
+// white, (16, 32, 64), black), and an interlaced palette picture whose
+// entry 1 (white) is see-through (3 x 3: 0 1 2 / 2 0 1 / 1 2 0; red, white,
+// green).
+const std::vector<uint8_t> kChunkyPng = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12,
+    0x16, 0xf1, 0x4d, 0x00, 0x00, 0x00, 0x04, 0x67, 0x41, 0x4d, 0x41, 0x00, 0x00, 0xb1, 0x8f,
+    0x0b, 0xfc, 0x61, 0x05, 0x00, 0x00, 0x00, 0x09, 0x74, 0x45, 0x58, 0x74, 0x54, 0x69, 0x74,
+    0x6c, 0x65, 0x00, 0x63, 0x75, 0x74, 0x79, 0x4e, 0xac, 0xd2, 0x00, 0x00, 0x00, 0x0b, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xc0, 0x00, 0xc1, 0xff, 0xff, 0xc5,
+    0x78, 0xd7, 0x6f, 0x00, 0x00, 0x00, 0x0b, 0x49, 0x44, 0x41, 0x54, 0xff, 0x17, 0x50, 0x70,
+    0x00, 0x32, 0x01, 0x46, 0xcf, 0x06, 0x6b, 0xb1, 0x06, 0xa1, 0x43, 0x00, 0x00, 0x00, 0x00,
+    0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+const std::vector<uint8_t> kInterlacedPng = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x08, 0x03, 0x00, 0x00, 0x01, 0x16,
+    0xf1, 0x75, 0x1b, 0x00, 0x00, 0x00, 0x09, 0x50, 0x4c, 0x54, 0x45, 0xff, 0x00, 0x00, 0xff,
+    0xff, 0xff, 0x00, 0xff, 0x00, 0xa9, 0xad, 0x72, 0x48, 0x00, 0x00, 0x00, 0x02, 0x74, 0x52,
+    0x4e, 0x53, 0xff, 0x00, 0xe5, 0xb7, 0x30, 0x4a, 0x00, 0x00, 0x00, 0x13, 0x49, 0x44, 0x41,
+    0x54, 0x78, 0xda, 0x63, 0x60, 0x60, 0x60, 0x62, 0x60, 0x64, 0x00, 0x22, 0x26, 0x10, 0x03,
+    0x00, 0x00, 0x49, 0x00, 0x0a, 0x4f, 0xef, 0x64, 0x24, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
+    0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+// Every cut of a PNG, at every byte, either loads the whole picture (only
+// the closing chunk missing) or is refused with one line naming it; none
+// hangs the loader or loads part of the picture.
+TEST_F(KitImageTest, PngCutAtEveryByteLoadsWholeOrIsRefused) {
+  const uint16_t r = PackColor(255, 0, 0), g = PackColor(0, 255, 0), b = PackColor(0, 0, 255),
+                 w = PackColor(255, 255, 255), m = PackColor(16, 32, 64);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& bytes;
+    int w, h;
+    std::vector<uint16_t> px;
+  };
+  const Case cases[] = {{"chunky", kChunkyPng, 3, 2, {r, g, b, w, m, 0}},
+                        {"interlaced", kInterlacedPng, 3, 3, {r, 0, g, g, r, 0, 0, g, r}}};
+  // A loader going round for ever ends this process by the alarm instead of
+  // hanging the suite.
+  alarm(60);
+  for (const Case& c : cases) {
+    for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
+      const std::string file = Path((c.name + std::to_string(cut) + ".png").c_str());
+      WriteBytes(file, std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + cut));
+      const size_t lines = HeadlessLogLines().size();
+      const ImageHandle h = LoadImageFile(file.c_str());
+      if (h == -1) {
+        EXPECT_LT(cut, c.bytes.size() - 11) << "refused with its picture whole";
+        ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
+        EXPECT_NE(HeadlessLogLines().back().find(file), std::string::npos);
+        continue;
+      }
+      EXPECT_GE(cut, c.bytes.size() - 12) << "loaded without its picture whole";
+      EXPECT_EQ(HeadlessLogLines().size(), lines);
+      ClearDrawTarget();
+      DrawImageAt(0, 0, h, 0);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) EXPECT_EQ(BackPixel(x, y), c.px[y * c.w + x]) << x << "," << y;
+    }
+  }
+  alarm(0);
+}
+
+// An interlaced sheet is read whole, but it keeps at 32 bits only the rows
+// its tiles cover while it loads (the others pass through one row): its
+// tiles are as in the picture.
+TEST_F(KitImageTest, InterlacedSheetKeepsItsTiles) {
+  WriteBytes(Path("sheet.png"), kInterlacedPng);
+  ImageHandle tiles[3];
+  ASSERT_EQ(LoadImageTiles(Path("sheet.png").c_str(), 3, 2, 2, 1, 1, tiles), 0);
+  const uint16_t grey = 0x4208;
+  const PackedColor expect[3] = {PackColor(255, 0, 0), 0, PackColor(0, 255, 0)};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    DrawRectangle(0, 0, 20, 20, grey, 1);
+    DrawImageAt(5, 5, tiles[i], 0);
+    EXPECT_EQ(BackPixel(5, 5), expect[i]);
+    EXPECT_EQ(BackPixel(6, 5), grey);
+    EXPECT_EQ(BackPixel(5, 6), grey);
+  }
+}
+
+// What is not a regular file is refused at once: a folder, a FIFO (with no
+// writer, or with one that never writes) and a link to an endless device.
+// Each is tried in a child process with an alarm set, so that a loader that
+// waits for ever fails the test instead of hanging it.
+TEST_F(KitImageTest, OnlyRegularFilesAreRead) {
+  std::filesystem::create_directory(Path("folder.bmp"));
+  ASSERT_EQ(mkfifo(Path("fifo.png").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(Path("held-fifo.png").c_str(), 0644), 0);
+  const int writer = open(Path("held-fifo.png").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "\x89PNG", 4), 4);
+  std::filesystem::create_symlink("/dev/zero", Path("zero.bmp"));
+  std::filesystem::create_symlink("/dev/urandom", Path("random.jpg"));
+  for (const char* name : {"folder.bmp", "fifo.png", "held-fifo.png", "zero.bmp", "random.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string file = Path(name);
+    EXPECT_EXIT(
+        {
+          alarm(5);
+          const size_t lines = HeadlessLogLines().size();
+          const bool refused = LoadImageFile(file.c_str()) == -1;
+          DrawImageFile(0, 0, file.c_str(), 0);
+          const bool one_line = HeadlessLogLines().size() == lines + 1 &&
+                                HeadlessLogLines().back().find(file + ": it is not a regular file") !=
+                                    std::string::npos;
+          std::_Exit(refused && one_line ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+  close(writer);
 }
 
 // A screenshot read back gives the same pixels, for an odd width whose

@@ -1,17 +1,27 @@
 // Sound handles, music, the headless back end's log of what was played, the
 // checks that keep damaged sound files away from the decoders, the themes'
-// streamed playback and the mix's headroom.
+// streamed playback, the mix's headroom, the sounds' memory and the ways the
+// program ends while sound plays.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <thread>
 
+#include "core/load_error.h"
+#include "core/music_and_quit.h"
+#include "core/sjis.h"
+#include "kit/asset_budget.h"
+#include "kit/kit_internal.h"
 #include "kit/sound_file.h"
 #include "kit/sound_stream.h"
 #include "kit_fixture.h"
@@ -177,7 +187,8 @@ TEST_F(KitSoundTest, LogLastsUntilTheNextStart) {
 }
 
 // Damaged files never reach a decoder: LoadSoundFile and StartMusicFile
-// refuse them alike, each with one line in the log that names the file.
+// refuse them alike, with one line in the log that names the file, however
+// often it is tried (the story starts its music anew at every scene).
 TEST_F(KitSoundTest, DamagedFilesAreRefused) {
   const std::string pcm16(400, '\x10');
   const std::string theme = ReadBytes(kData + "data801.dat");
@@ -211,13 +222,39 @@ TEST_F(KitSoundTest, DamagedFilesAreRefused) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = Path(("bad" + std::to_string(n++) + ".dat").c_str());
-    WriteBytes(file, c.bytes);
-    EXPECT_EQ(LoadSoundFile(file.c_str()), -1);
-    StartMusicFile(file.c_str(), PLAY_LOOP);
-    EXPECT_EQ(LogLinesNaming(file), 2);
+    const std::string sound = Path(("bad" + std::to_string(n) + ".wav").c_str());
+    const std::string music = Path(("bad" + std::to_string(n++) + ".dat").c_str());
+    WriteBytes(sound, c.bytes);
+    WriteBytes(music, c.bytes);
+    for (int again = 0; again < 3; ++again) {
+      EXPECT_EQ(LoadSoundFile(sound.c_str()), -1);
+      StartMusicFile(music.c_str(), PLAY_LOOP);
+    }
+    EXPECT_EQ(LogLinesNaming(sound), 1);
+    EXPECT_EQ(LogLinesNaming(music), 1);
   }
   EXPECT_EQ(HeadlessLogLines().size(), 2 * std::size(cases));
+  const std::string first = HeadlessLogLines()[0], second = HeadlessLogLines()[1];
+  EXPECT_EQ(first.rfind("cannot play the sound " + Path("bad0.wav") + ": ", 0), 0u) << first;
+  EXPECT_EQ(second.rfind("cannot play the music " + Path("bad0.dat") + ": ", 0), 0u) << second;
+}
+
+// A FIFO, a folder or a device where a sound belongs is refused at once,
+// without waiting on it or reading it.
+TEST_F(KitSoundTest, OnlyRegularFilesAreOpened) {
+  const std::string fifo = Path("fifo.wav"), folder = Path("folder.wav"), zero = Path("zero.ogg"),
+                    noise = Path("noise.mp3");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  ASSERT_EQ(symlink("/dev/urandom", noise.c_str()), 0);
+  for (const std::string& file : {fifo, folder, zero, noise}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(LoadSoundFile(file.c_str()), -1);
+    StartMusicFile(file.c_str(), PLAY_LOOP);
+    EXPECT_EQ(LogLinesNaming(file), 1) << "one line for the file, as a sound or as music";
+  }
+  EXPECT_NE(HeadlessLogLines().back().find("is not a regular file"), std::string::npos);
 }
 
 // Only the well-formed part of a file is kept: junk after an Ogg stream or
@@ -277,7 +314,7 @@ TEST_F(KitSoundTest, WavDecodesEveryLayout) {
     const char* why = CheckSoundFile(Path("layout.wav").c_str(), false, checked);
     ASSERT_EQ(why, nullptr) << why;
     EXPECT_EQ(checked.frames, 2);
-    auto decoder = OpenDecoder(Path("layout.wav").c_str(), checked, &why);
+    auto decoder = OpenDecoder(checked, &why);
     ASSERT_NE(decoder, nullptr) << why;
     const std::vector<uint8_t> pcm = DecodeWhole(std::move(decoder), checked.frames, PcmSpec{kit::kPcmS16, 2, 11025});
     ASSERT_EQ(pcm.size(), 8u);
@@ -289,12 +326,41 @@ TEST_F(KitSoundTest, WavDecodesEveryLayout) {
   }
 }
 
+// What is decoded is the file that was checked: another file moved to its
+// name between the check and the decoding changes nothing.
+TEST_F(KitSoundTest, DecodesTheFileThatWasChecked) {
+  const struct {
+    const char* name;
+    std::string checked, swapped;
+  } cases[] = {
+      {"WAV", Wav(1, 1, 8000, 16, std::string(4000, '\x20')), Wav(1, 2, 8000, 16, std::string(64000, '\x70'))},
+      {"Ogg", ReadBytes(kData + "data801.dat"), ReadBytes(kData + "data800.dat")},
+      {"MP3", SilentMp3(40), Wav(1, 2, 44100, 16, std::string(400000, '\x70'))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Path("sound.dat"), other = Path("other.dat");
+    WriteBytes(file, c.checked);
+    WriteBytes(other, c.swapped);
+    const PcmSpec device{kit::kPcmS16, 2, 44100};
+    SoundFile checked;
+    const char* why = CheckSoundFile(file.c_str(), false, checked);
+    ASSERT_EQ(why, nullptr) << why;
+    const std::vector<uint8_t> expect = DecodeWhole(OpenDecoder(checked, &why), checked.frames, device);
+    ASSERT_FALSE(expect.empty());
+
+    ASSERT_EQ(CheckSoundFile(file.c_str(), false, checked), nullptr);
+    ASSERT_EQ(std::rename(other.c_str(), file.c_str()), 0);
+    EXPECT_EQ(DecodeWhole(OpenDecoder(checked, &why), checked.frames, device), expect);
+  }
+}
+
 // ---- the themes, decoded as they play --------------------------------------------
 
 std::unique_ptr<kit::Decoder> Open(const std::string& file) {
   SoundFile checked;
   const char* why = CheckSoundFile(file.c_str(), false, checked);
-  return why ? nullptr : OpenDecoder(file.c_str(), checked, &why);
+  return why ? nullptr : OpenDecoder(checked, &why);
 }
 
 // All of a file's samples in the layout out; *frames is its checked length.
@@ -303,14 +369,16 @@ std::vector<uint8_t> DecodeFile(const std::string& file, const PcmSpec& out, int
   const char* why = CheckSoundFile(file.c_str(), false, checked);
   if (why) return {};
   if (frames) *frames = checked.frames;
-  return DecodeWhole(OpenDecoder(file.c_str(), checked, &why), checked.frames, out);
+  return DecodeWhole(OpenDecoder(checked, &why), checked.frames, out);
 }
 
-// Reads n bytes from a stream, in pieces of the mixer's size.
+// Reads n bytes from a stream, in pieces of the mixer's size, feeding it
+// before each piece as the feeder thread would.
 std::vector<uint8_t> Take(SoundStream& stream, size_t n) {
   std::vector<uint8_t> out(n);
   size_t at = 0;
   while (at < n) {
+    stream.Fill();
     const int got = stream.Read(out.data() + at, static_cast<int>(std::min<size_t>(4096, n - at)));
     if (got <= 0) break;
     at += static_cast<size_t>(got);
@@ -352,6 +420,51 @@ TEST(SoundStreamTest, PlaysFromTheBeginningLoopsAndStops) {
   other.Play(false);
   Take(stream, 100000);
   EXPECT_EQ(Take(other, head.size()), head);
+}
+
+// Play and Stop may come from any thread while the feeder fills the ring and
+// the mixer reads it: the stream ends in the state the last request asked
+// for, and played again it starts from its first sample.
+TEST(SoundStreamTest, ThreadsShareAStream) {
+  const std::string theme = kData + "data801.dat";
+  const PcmSpec same{kit::kPcmS16, 2, 22050};
+  const std::vector<uint8_t> whole = DecodeFile(theme, same);
+  ASSERT_GT(whole.size(), 40000u);
+  const std::vector<uint8_t> head(whole.begin(), whole.begin() + 40000);
+  SoundStream stream(Open(theme), same);
+  std::atomic<bool> done{false};
+  std::thread feeder([&] {
+    while (!done) {
+      stream.Fill();
+      std::this_thread::yield();
+    }
+  });
+  std::thread mixer([&] {
+    uint8_t piece[4096];
+    while (!done) stream.Read(piece, sizeof piece);
+  });
+  std::vector<std::thread> players;
+  for (int t = 0; t < 2; ++t)
+    players.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        if ((i + t) % 3)
+          stream.Play(i % 2);
+        else
+          stream.Stop();
+        if (i % 100 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+  for (std::thread& player : players) player.join();
+  stream.Stop();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  done = true;
+  feeder.join();
+  mixer.join();
+
+  EXPECT_TRUE(Take(stream, 4096).empty());
+  EXPECT_FALSE(stream.Playing());
+  stream.Play(true);
+  EXPECT_EQ(Take(stream, head.size()), head);
 }
 
 // For the mixer a theme is converted to 44.1 kHz, and its loop stays
@@ -402,18 +515,28 @@ TEST(SoundMixTest, ThemesAndEffectsLeaveHeadroom) {
 
 // ---- the real mixer, on SDL's disk audio driver ----------------------------------
 
-// In a child process: the kit started on the dummy video and the disk audio
-// driver, which writes the mix to a file as fast as it can. Plays `play`
-// and ends with 0 once the file holds `seconds` of sound after it.
-void MixToFile(const std::string& dir, double seconds, const std::function<void()>& play) {
+// In a child process: the kit started in dir on the dummy video driver and
+// SDL's disk audio driver, which writes the mix to `mix` each `delay_ms`
+// (1024 frames, 23 ms of sound, a time).
+void StartRealKit(const std::string& dir, const char* mix, const char* delay_ms) {
   ShutDownKit();  // the test's headless kit
-  if (chdir(dir.c_str()) != 0) std::exit(2);
+  if (chdir(dir.c_str()) != 0) std::exit(20);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", "mix.raw", 1);
-  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  setenv("SDL_DISKAUDIOFILE", mix, 1);
+  setenv("SDL_DISKAUDIODELAY", delay_ms, 1);
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   KitUseHeadless(false);
-  if (StartKit() != 0) std::exit(3);
+  if (StartKit() != 0) std::exit(21);
+}
+
+// In a child process: the real kit mixing into mix.raw about six times as
+// fast as a sound card plays, which leaves the feeder thread time to keep
+// the streams ahead. Plays `play` and ends with 0 once the file holds
+// `seconds` of sound after it.
+void MixToFile(const std::string& dir, double seconds, const std::function<void()>& play) {
+  StartRealKit(dir, "mix.raw", "4");
   play();
   const uintmax_t end = std::filesystem::file_size("mix.raw") + static_cast<uintmax_t>(seconds * 44100 * 4);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -475,6 +598,105 @@ TEST_F(RealMixerTest, MixerGetsOnlyTheCheckedPartOfFiles) {
   const std::vector<int16_t> mix = ReadMix(Path("mix.raw"));
   EXPECT_GT(std::count_if(mix.begin(), mix.end(), [](int16_t s) { return std::abs(s) > 100; }), 44100)
       << "the music plays";
+}
+
+// All the sounds together hold at most 48 MB: a sound of up to 10 s is
+// decoded whole while that leaves room, any other plays from its file through
+// a ring, and a sound for which not even a ring is left is refused.
+TEST_F(RealMixerTest, SoundMemoryIsBoundedInTotal) {
+  WriteBytes(Path("short.wav"), Wav(1, 1, 8000, 8, std::string(8000 * 9, '\x90')));
+  WriteBytes(Path("long.wav"), Wav(1, 1, 8000, 8, std::string(8000 * 11, '\x90')));
+  EXPECT_EXIT(
+      {
+        StartRealKit(dir_, "/dev/null", "23");
+        const int64_t ring = kit::SoundStream::RingBytes(PcmSpec{kit::kPcmS16, 2, 44100});
+        int64_t before = kit::SoundBytesHeld();
+        if (LoadSoundFile("long.wav") < 0 || kit::SoundBytesHeld() - before != ring) std::exit(10);
+        before = kit::SoundBytesHeld();
+        if (LoadSoundFile("short.wav") < 0 || kit::SoundBytesHeld() - before < 8 * 44100 * 4) std::exit(11);
+        for (int loaded = 2; LoadSoundFile(loaded % 2 ? "long.wav" : "short.wav") >= 0; ++loaded)
+          if (kit::SoundBytesHeld() > kit::kSoundBudgetBytes || loaded > 1000) std::exit(12);
+        if (kit::SoundBytesHeld() + ring <= kit::kSoundBudgetBytes) std::exit(13);
+        ShutDownKit();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "cannot play the sound short.wav: .*memory kept for sound");
+}
+
+// Sounds and pictures share one budget of asset memory: what the sounds hold
+// is booked in it, and a picture that loads alone is refused once the
+// sounds have taken their whole share, with one line that says so.
+TEST_F(RealMixerTest, SoundsAndPicturesShareOneBudget) {
+  WriteBytes(Path("short.wav"), Wav(1, 1, 8000, 8, std::string(8000 * 9, '\x90')));
+  // A little more than the budget leaves beside the sounds' share.
+  const int side = static_cast<int>(std::sqrt((kit::kAssetBudgetBytes - kit::kSoundBudgetBytes) / 2.0)) + 64;
+  WritePng(Path("big.png"), side, side, [](int, int) { return 0x808080u; });
+  EXPECT_EXIT(
+      {
+        StartRealKit(dir_, "/dev/null", "23");
+        const uint16_t grey = PackColor(128, 128, 128);
+        DrawImageFile(0, 0, "big.png", 0);
+        if (KitPixel(SCREEN_BACK, 0, 0) != grey || kit::AssetBytesLeft() != kit::kAssetBudgetBytes) std::exit(10);
+        for (int loaded = 0; LoadSoundFile("short.wav") >= 0; ++loaded)
+          if (loaded > 1000) std::exit(11);
+        if (kit::SoundBytesHeld() < kit::kSoundBudgetBytes - (1 << 20)) std::exit(12);
+        if (kit::AssetBytesLeft() != kit::kAssetBudgetBytes - kit::SoundBytesHeld()) std::exit(13);
+        ClearDrawTarget();
+        DrawImageFile(0, 0, "big.png", 0);
+        if (KitPixel(SCREEN_BACK, 0, 0) != 0) std::exit(14);
+        ShutDownKit();
+        std::exit(kit::AssetBytesLeft() == kit::kAssetBudgetBytes ? 0 : 15);
+      },
+      ::testing::ExitedWithCode(0),
+      "cannot load the picture big.png: its header claims [0-9]+ x [0-9]+ pixels: it would take more than "
+      "the [0-9.]+ MB left for pictures and sounds");
+}
+
+// However the program ends, the sound device stops before the streams, the
+// chunks and the music it mixes from are destroyed. Each way out is taken
+// while effects, themes, a long MP3 and music are started and stopped over
+// and over, with the mixer running as fast as it can (built with
+// ThreadSanitizer, a race here changes the exit code).
+// In a child process: starts and stops effects, themes, a long MP3 and
+// music over and over on the real kit, then ends the program with `end`.
+void PlayThenEnd(const std::string& dir, void (*end)()) {
+  StartRealKit(dir, "/dev/null", "1");
+  std::vector<SoundHandle> handles;
+  for (const char* name : {"snd00.wav", "snd01.wav", "snd05.wav", "data800.dat", "data801.dat"})
+    handles.push_back(LoadSoundFile((kData + name).c_str()));
+  handles.push_back(LoadSoundFile("long.mp3"));
+  const std::string music[] = {kData + "data804.dat", kData + "data805.dat"};
+  for (int round = 0; round < 30; ++round) {
+    for (SoundHandle h : handles) PlaySoundHandle(h, round % 2 ? PLAY_LOOP : PLAY_BACKGROUND);
+    StartMusicFile(music[round % 2].c_str(), PLAY_LOOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(round % 4));
+    for (size_t i = round % 2; i < handles.size(); i += 2) StopSoundHandle(handles[i]);
+    if (round % 3 == 0) StopMusicFile();
+  }
+  for (SoundHandle h : handles) PlaySoundHandle(h, PLAY_LOOP);
+  end();
+}
+
+TEST_F(RealMixerTest, EveryWayOutStopsTheSoundFirst) {
+  WriteBytes(Path("long.mp3"), SilentMp3(600));
+  const struct {
+    const char* name;
+    int code;
+    void (*end)();
+  } ways[] = {
+      {"the scene loop ends", 0, [] {
+         ShutDownKit();
+         std::exit(0);
+       }},
+      {"QuitGame", 1, [] { QuitGame(); }},
+      {"a damaged data file", 2, [] { StopWithLoadError(); }},
+      {"a text CP932 lacks", 3, [] { ConvertOnce("\xF0\x9F\x8E\xB5", Utf8ToCp932, "no such letter"); }},
+      {"exit from anywhere", 4, [] { std::exit(4); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    EXPECT_EXIT(PlayThenEnd(dir_, way.end), ::testing::ExitedWithCode(way.code), "");
+  }
 }
 
 }  // namespace

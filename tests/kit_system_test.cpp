@@ -1,6 +1,13 @@
-// Start and stop, the closing window, scripted input, and RandomUpTo.
+// Start and stop, the closing window, scripted input, RandomUpTo, and the
+// kit's log file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "kit_fixture.h"
 
@@ -23,6 +30,28 @@ TEST_F(KitSystemTest, ClosingStaysClosingAndWaitsReturnAtOnce) {
   KitUseHeadless(true);
   ASSERT_EQ(StartKit(), 0);
   EXPECT_EQ(PumpWindowMessages(), 0);
+}
+
+// Once the window is closing nothing more is loaded, so that a close during
+// the loading at start-up ends the program at once: no picture, sound or
+// music is read, nothing is drawn, and no line says a file was refused.
+TEST_F(KitSystemTest, OnceClosingNothingIsLoaded) {
+  WriteBmp(Path("pic.bmp"), {2, 2, {0x1234, 0x1234, 0x1234, 0x1234}});
+  const std::string wav = SULVANETH_BUILD_DIR "/data/snd00.wav";
+  ImageHandle tiles[4];
+  ASSERT_NE(LoadImageFile(Path("pic.bmp").c_str()), -1);
+  ASSERT_NE(LoadSoundFile(wav.c_str()), -1);
+
+  HeadlessSetInput([](uint32_t, int64_t, HeadlessInput& in) { in.closing = true; });
+  ASSERT_NE(PumpWindowMessages(), 0);
+  EXPECT_EQ(LoadImageFile(Path("pic.bmp").c_str()), -1);
+  EXPECT_EQ(LoadImageTiles(Path("pic.bmp").c_str(), 4, 2, 2, 1, 1, tiles), -1);
+  EXPECT_EQ(LoadSoundFile(wav.c_str()), -1);
+  EXPECT_EQ(LoadSoundFile(Path("missing.wav").c_str()), -1);
+  StartMusicFile(Path("missing.ogg").c_str(), PLAY_LOOP);
+  DrawImageFile(0, 0, Path("pic.bmp").c_str(), 0);
+  EXPECT_EQ(BackPixel(0, 0), 0);
+  EXPECT_TRUE(HeadlessLogLines().empty());
 }
 
 TEST_F(KitSystemTest, ClosingSeenByAnInputReadAlsoCounts) {
@@ -121,6 +150,64 @@ TEST_F(KitSystemTest, StartSeedsFromTheClock) {
   };
   EXPECT_EQ(draws(100), draws(100));
   EXPECT_NE(draws(100), draws(101));
+}
+
+// AppLog.txt is rewritten only where it is a regular file of its own: a
+// symlink in its place is not followed (its target keeps its bytes), and
+// neither a symlink, a folder nor a FIFO is written; each time one line
+// says that the log is not written, and the kit's lines still reach stderr.
+TEST_F(KitSystemTest, AppLogIsWrittenOnlyAsARegularFile) {
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  auto start_and_log = [] {
+    ShutDownKit();
+    KitUseHeadless(true);
+    HeadlessWriteAppLog(true);
+    EXPECT_EQ(StartKit(), 0);
+    LoadImageFile("missing.bmp");
+  };
+  auto read = [](const char* file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+
+  std::ofstream("AppLog.txt") << "the last run's lines\n";
+  start_and_log();
+  EXPECT_EQ(read("AppLog.txt"), "cannot load the picture missing.bmp: it cannot be opened\n");
+  std::filesystem::remove("AppLog.txt");
+
+  std::ofstream("target.txt") << "keep";
+  std::filesystem::create_symlink("target.txt", "AppLog.txt");
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(mkfifo("fifo", 0644), 0);
+  // A reader on the FIFO, so that an open for writing never waits even if
+  // the kit forgot not to.
+  const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const char* in_place : {"target.txt", "nowhere.txt", "folder", "fifo"}) {
+    SCOPED_TRACE(in_place);
+    std::filesystem::remove("AppLog.txt");
+    if (std::string(in_place) == "target.txt" || std::string(in_place) == "nowhere.txt")
+      std::filesystem::create_symlink(in_place, "AppLog.txt");
+    else
+      std::filesystem::rename(in_place, "AppLog.txt");
+    testing::internal::CaptureStderr();
+    start_and_log();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(HeadlessLogLines().size(), 2u);
+    EXPECT_EQ(HeadlessLogLines()[0].rfind("the log AppLog.txt is not written: ", 0), 0u)
+        << HeadlessLogLines()[0];
+    EXPECT_NE(said.find("sulvaneth: cannot load the picture missing.bmp"), std::string::npos) << said;
+    if (!std::filesystem::is_symlink("AppLog.txt")) std::filesystem::rename("AppLog.txt", in_place);
+  }
+  EXPECT_EQ(read("target.txt"), "keep");
+  EXPECT_FALSE(std::filesystem::exists("nowhere.txt"));
+  char byte;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into the FIFO";
+  close(reader);
+  ShutDownKit();
+  ASSERT_EQ(chdir(here), 0);
 }
 
 }  // namespace

@@ -298,3 +298,32 @@ TEST_F(KitTextTest, AnyFaceNameAndSizeWork) {
 }
 
 }  // namespace
+
+// The headless kit tells a watcher every text drawn, where, with its bytes,
+// as a test's player reads the screen; a text drawn fully transparent is not
+// seen; and shutting the kit down forgets the watcher.
+TEST_F(KitTextTest, TheTextWatchSeesEveryTextDrawnUntilTheKitStops) {
+  struct Seen {
+    int x, y;
+    std::string text;
+  };
+  std::vector<Seen> seen;
+  HeadlessWatchText([&seen](int x, int y, const char* text) { seen.push_back({x, y, text}); });
+  DrawTextAt(20, 360, kBlock, kWhite, 0);
+  DrawTextFormat(40, 385, kWhite, "%d", 42);
+  SetBlending(BLEND_ALPHA, 0);
+  DrawTextAt(60, 410, "hidden", kWhite, 0);
+  SetBlending(BLEND_NONE, 255);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].x, 20);
+  EXPECT_EQ(seen[0].y, 360);
+  EXPECT_EQ(seen[0].text, kBlock);
+  EXPECT_EQ(seen[1].x, 40);
+  EXPECT_EQ(seen[1].text, "42");
+
+  ShutDownKit();
+  KitUseHeadless(true);
+  ASSERT_EQ(StartKit(), 0);
+  DrawTextAt(20, 360, kBlock, kWhite, 0);
+  EXPECT_EQ(seen.size(), 2u);
+}

@@ -2,8 +2,8 @@
 // they fight with: scenes played at the edges of a map write no cell or tile
 // beyond it, the duel and the royal cave leave no script armed, the tower's
 // shadows copy the members, the capture ends the program, the townswoman of
-// the street arrest speaks as the arrest has left her, and every line fits
-// the window.
+// the street arrest keeps her own words after it, and every line fits the
+// window.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -305,39 +305,10 @@ using Story2TownswomanTest = StoryWorldTest;
 // The talk text the map events give the townswoman of the street arrest.
 constexpr int kTownswomanText = 76;
 
-// The message window's text rows, hashed, as the window shows a text.
-uint64_t WindowRowsFor(const char* cp932) {
-  SetDrawTarget(SCREEN_BACK);
-  DrawImageAt(10, 350, img_message_frame, 0);
-  ShowMessage(cp932, MSG_INSTANT, 0, PackColor(255, 255, 255));
-  return KitRegionHash(SCREEN_BACK, 20, 360, 440, 460);
-}
-
-// The same rows as the field shows them when button 1 talks to the person
-// ahead: taken once the text is typed and the arrow waits, then a press
-// closes the window.
-uint64_t WindowRowsOnTalking() {
-  uint64_t rows = 0;
-  uint32_t typed_at = 0;
-  HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
-    if (now > 20000) in.closing = true;
-    if (now < 50) in.bits = INPUT_BUTTON1;
-    if (rows == 0 && now >= 50 && CountPixels(SCREEN_FRONT, 440, 450, 458, 468, Rgb565(255, 0, 0)) > 0) {
-      rows = KitRegionHash(SCREEN_FRONT, 20, 360, 440, 460);
-      typed_at = now;
-    }
-    if (rows != 0 && now < typed_at + 100) in.bits = INPUT_BUTTON1;
-  });
-  HeadlessSetClockMs(0);
-  RunFieldFrame();
-  HeadlessSetInput({});
-  return rows;
-}
-
 // Her cells come from the map events and the arrest's done flag from the
-// game, as after a load: before the arrest she shows her talk text, once the
-// party has fought for her she thanks it, and nobody else's words change.
-TEST_F(Story2TownswomanTest, SheThanksThePartyOnceTheArrestIsDone) {
+// game, as after a load: once the battle is over no line follows, so she
+// says the same talk text before the arrest and after it.
+TEST_F(Story2TownswomanTest, SaysHerTalkTextBeforeAndAfterTheArrest) {
   int x = -1, y = -1;
   for (int cx = 0; cx < MAP_SIZE; cx++) {
     for (int cy = 0; cy < MAP_SIZE; cy++) {
@@ -362,18 +333,10 @@ TEST_F(Story2TownswomanTest, SheThanksThePartyOnceTheArrestIsDone) {
   in_town = 1;
   SetMember(0, {1, 18, kFull, 100});
 
-  event_slots[STEP_SLOT_BASE + 20].done = 0;
-  EXPECT_EQ(LaterTalkText(kTownswomanText), nullptr);
-  EXPECT_EQ(WindowRowsOnTalking(), WindowRowsFor(talk_texts[kTownswomanText])) << "before the arrest";
-
-  event_slots[STEP_SLOT_BASE + 20].done = 1;
-  const char* thanks = LaterTalkText(kTownswomanText);
-  ASSERT_NE(thanks, nullptr);
-  EXPECT_NE(WindowRowsFor(thanks), WindowRowsFor(talk_texts[kTownswomanText]));
-  EXPECT_EQ(WindowRowsOnTalking(), WindowRowsFor(thanks)) << "after the arrest";
-  for (int c = 0; c < 100; c++) {
-    if (c == kTownswomanText) continue;
-    EXPECT_EQ(LaterTalkText(c), nullptr) << "talk text " << c;
+  const uint64_t own = WindowRowsFor(talk_texts[kTownswomanText]);
+  for (int done : {0, 1}) {
+    event_slots[STEP_SLOT_BASE + 20].done = done;
+    EXPECT_EQ(WindowRowsOnTalking(), own) << "arrest done " << done;
   }
 }
 

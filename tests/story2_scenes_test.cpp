@@ -125,7 +125,7 @@ std::vector<SceneCase> Cases() {
         {4, 217, 147, CELL_NONE}, {4, 217, 148, CELL_NONE}, {4, 217, 149, CELL_NONE},
         {4, 217, 150, CELL_NONE}, {4, 220, 150, CELL_NONE},
         {1, 25, 32, CELL_NONE},
-        {INN_EXIT_MAP, INN_EXIT_X, INN_EXIT_Y, CELL_WARP, 5, 22, 38}}},
+        {INN_EXIT_CELL.map, INN_EXIT_CELL.x, INN_EXIT_CELL.y, CELL_WARP, 5, 22, 38}}},
       {"step 20, the arrest", RunStepEvent20, Party(5, 140, 112, DIR_DOWN, 1, kAll),
        With(Party(5, 140, 112, DIR_DOWN, 1, kAll), {{Done(STEP_SLOT_BASE + 20), 1}}),
        {{5, 140, 112, CELL_NONE}, {5, 140, 115, CELL_NONE}, {5, 139, 115, CELL_PERSON, 13}}},

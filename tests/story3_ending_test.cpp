@@ -19,6 +19,7 @@
 #include "events/story_text.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
+#include "tests/support/story_route.h"
 #include "tests/support/story_sources.h"
 #include "tests/support/story_fixture.h"
 
@@ -205,12 +206,6 @@ bool PanelText(const uint16_t* screen, int& top, int& bottom) {
   return top >= 0;
 }
 
-bool TheEndShown() {
-  const uint16_t black = Rgb565(0, 0, 0);
-  return KitPixel(SCREEN_FRONT, 600, 10) == black && KitPixel(SCREEN_FRONT, 10, 10) == black &&
-         CountPixels(SCREEN_FRONT, 250, 220, 400, 260, Rgb565(255, 255, 255)) > 40;
-}
-
 TEST_F(EndingTest, TheStaffRollShowsFiveScreensThenTheEndUntilButtonOne) {
   AfterTheBattle();
   PlaceParty(kHeartland, 59, 48, DIR_DOWN);
@@ -226,7 +221,7 @@ TEST_F(EndingTest, TheStaffRollShowsFiveScreensThenTheEndUntilButtonOne) {
     const bool text = PanelText(KitScreenPixels(SCREEN_FRONT), top, bottom);
     if (text && !showing) screens.push_back({map_id, pos_x, pos_y, top, bottom});
     showing = text;
-    the_end = the_end || TheEndShown();
+    the_end = the_end || TheEndShows();
     in.bits = the_end ? INPUT_BUTTON1 : 0;
   });
   PlayStaffRoll();
@@ -253,7 +248,7 @@ TEST_F(EndingTest, TheStaffRollShowsFiveScreensThenTheEndUntilButtonOne) {
   EXPECT_GT(screens[1].bottom - screens[1].top, 40);
   EXPECT_GT(screens[2].bottom - screens[2].top, 70);
 
-  EXPECT_TRUE(TheEndShown());
+  EXPECT_TRUE(TheEndShows());
   EXPECT_EQ(CountPixels(SCREEN_FRONT, 480, 0, 640, 480, Rgb565(0, 0, 0)), 160 * 480) << "the panel is covered";
   EXPECT_TRUE(SoundLogged(SoundEvent::kMusicStart, "data806.dat"));
   EXPECT_FALSE(MusicStopped("data806.dat")) << "the staff-roll music plays on";
@@ -265,7 +260,7 @@ void ReportTheEnd() {
   for (const SoundEvent& e : HeadlessSoundLog()) {
     if (e.kind == SoundEvent::kMusicStart) music = e.file;
   }
-  std::fprintf(stderr, "the end %s, music %s.\n", TheEndShown() ? "shown" : "missing", music.c_str());
+  std::fprintf(stderr, "the end %s, music %s.\n", TheEndShows() ? "shown" : "missing", music.c_str());
 }
 
 using EndingDeathTest = EndingTest;

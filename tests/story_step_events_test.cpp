@@ -45,7 +45,7 @@ const StepCase kSteps[] = {
      {{DoneVar(STEP_SLOT_BASE + 1), 0}},
      {},
      "f", ""},
-    {"2: the thief gives the knife back and joins",
+    {"2: the thief comes back, done with the knife, and joins",
      [](StepEventTest& t) { t.HeroAndHeroine(); coins = 12; t.PlaceParty(0, 81, 140, DIR_RIGHT); },
      DIR_RIGHT, "HEH" "T" "THT" "THTEHEHTH" "THTETH",
      {0, 79, 141, DIR_UP, 0, 12, {kHero, kHeroine, kThief, kAbsent}},

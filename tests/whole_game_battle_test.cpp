@@ -1,6 +1,8 @@
 // The whole game played through its input: from the title's START the
 // scripted player sees the opening through, leaves the town it may stand in,
-// walks the field until a random battle comes, and fights it to a victory.
+// walks the field until a random battle comes, and fights it to a victory;
+// as fast as the game lets it, and as a person plays (aiming from the view
+// with a person's reaction, reading every message for a second).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,9 +26,10 @@ struct Before {
 // Ends the program with code 0 once a battle is won with its rewards;
 // any other end is a failure with the player's log. The rewards are
 // measured from the moment the player saw the battle begin.
-[[noreturn]] void PlayUntilTheFirstVictory() {
+[[noreturn]] void PlayUntilTheFirstVictory(bool person) {
   HeadlessSeedRandom(kSeed);
   static ScriptedPlayer player;
+  if (person) player.PlayLikeAPerson(kSeed);
   static Before before;
   player.AnswerUnplannedMenusWith(0);
   player.OnBattleBegins([] {
@@ -62,7 +65,10 @@ class WholeGameBattleTest : public GameTest {};
 
 TEST_F(WholeGameBattleTest, FromStartTheHeroWalksIntoARandomBattleAndWinsIt) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(PlayUntilTheFirstVictory(), ::testing::ExitedWithCode(0), "won a battle on map");
+  for (const bool person : {false, true}) {
+    SCOPED_TRACE(person ? "as a person" : "as fast as the game lets it");
+    EXPECT_EXIT(PlayUntilTheFirstVictory(person), ::testing::ExitedWithCode(0), "won a battle on map");
+  }
 }
 
 }  // namespace

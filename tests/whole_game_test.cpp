@@ -18,6 +18,7 @@
 #include "kit/kit.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/scripted_player.h"
+#include "tests/support/story_route.h"
 
 namespace {
 
@@ -123,19 +124,7 @@ TEST_F(WholeGameTest, NewGamePlaysThePrologueWalksTalksSavesQuitsAndLoadsBack) {
   EXPECT_TRUE(player.Done()) << player.Log();
 }
 
-// ---- the first journey -----------------------------------------------------------
-
-// Heals the party at a healing spot (sx, sy): the last step toward it leaves
-// the party facing it (healing spots can be walked onto, so a turn toward one
-// could step onto it instead).
-ScriptedPlayer& HealAt(ScriptedPlayer& player, int map, int sx, int sy, int face) {
-  const int ax = sx - dir_dx[face], ay = sy - dir_dy[face];
-  return player.WalkTo(map, ax - dir_dx[face], ay - dir_dy[face])
-      .WalkTo(map, ax, ay)
-      .Face(face)
-      .Press(INPUT_BUTTON1)
-      .ReadMessages();
-}
+// ---- the whole story -------------------------------------------------------------
 
 // The training a player does between the story's places: the levels it
 // would take hours of random battles to reach, given to the members present,
@@ -155,22 +144,58 @@ std::function<void()> Train(int level) {
   };
 }
 
-// Talks to the story person beside a cell and reads the scene, fighting its
-// battle (the player fights whenever a battle comes), until the field is back.
-ScriptedPlayer& TalkFrom(ScriptedPlayer& player, int map, int x, int y, int face) {
-  return player.WalkTo(map, x, y).Face(face).Press(INPUT_BUTTON1).AwaitField();
+// What the test does before a waypoint of the story's route: heals at a
+// spot or an inn, and trains.
+struct BeforeWaypoint {
+  const char* tag;
+  std::function<void(ScriptedPlayer&)> add;
+};
+
+std::function<void(ScriptedPlayer&)> HealThenTrain(int map, int sx, int sy, int face, int level) {
+  return [=](ScriptedPlayer& p) {
+    HealAt(p, map, sx, sy, face);
+    if (level > 0) p.Then(Train(level));
+  };
 }
 
-// Steps onto a step cell and lives through its scene.
-ScriptedPlayer& StepOn(ScriptedPlayer& player, int map, int x, int y) {
-  return player.WalkTo(map, x, y).AwaitField();
+std::function<void(ScriptedPlayer&)> TrainThenHeal(int level, int map, int sx, int sy, int face) {
+  return [=](ScriptedPlayer& p) {
+    p.Then(Train(level));
+    HealAt(p, map, sx, sy, face);
+  };
 }
 
-// A night at the inn the party's way finds first: the innkeeper is spoken to
-// from below his counter, and "はい" to his price.
-ScriptedPlayer& RestAtAnInn(ScriptedPlayer& player) {
-  return player.WalkTo(INTERIOR_MAP, 24, 28).Face(DIR_UP).Press(INPUT_BUTTON1).Choose(0).AwaitField();
+std::function<void(ScriptedPlayer&)> TrainOnly(int level) {
+  return [level](ScriptedPlayer& p) { p.Then(Train(level)); };
 }
+
+const BeforeWaypoint kBeforeWaypoints[] = {
+    // To the capture: Lindale's spring, Brookmere's stone, Varga's spring.
+    {"ambush", TrainOnly(4)},
+    {"earth man", HealThenTrain(0, 86, 38, DIR_UP, 6)},
+    {"thief joins", HealThenTrain(0, 48, 170, DIR_UP, 7)},
+    {"rival again", TrainOnly(8)},
+    {"border", HealThenTrain(0, 48, 170, DIR_UP, 10)},
+    {"egg", HealThenTrain(2, 95, 62, DIR_DOWN, 12)},
+    {"to the ruins", HealThenTrain(2, 95, 62, DIR_DOWN, 0)},
+    // To Selen: Hollin's spring, Eldwyn's, the pilgrims' road.
+    {"rival third", HealThenTrain(2, 50, 192, DIR_UP, 0)},
+    {"patrol", HealThenTrain(2, 50, 192, DIR_UP, 0)},
+    {"cave guard", TrainThenHeal(12, 2, 50, 192, DIR_UP)},
+    {"royal cave", HealThenTrain(2, 50, 192, DIR_UP, 0)},
+    {"reunion gate", TrainOnly(14)},
+    {"chief", HealThenTrain(3, 86, 188, DIR_UP, 0)},
+    {"tower door", TrainThenHeal(15, 4, 66, 203, DIR_UP)},
+    {"ritual", HealThenTrain(4, 66, 203, DIR_UP, 0)},
+    {"castle guard", TrainThenHeal(16, 4, 66, 203, DIR_UP)},
+    {"villa", TrainThenHeal(17, 4, 66, 203, DIR_UP)},
+    // To the raid: Selen's spring, then the capital's inn.
+    {"ferryman", TrainThenHeal(19, 5, 28, 46, DIR_UP)},
+    {"leader", [](ScriptedPlayer& p) { SleepAtTheInn(p).Then(Train(20)); }},
+    // To the end.
+    {"assault", [](ScriptedPlayer& p) { SleepAtTheInn(p.Then(Train(22))); }},
+    {"the end", TrainOnly(23)},
+};
 
 // Saves where the party stands and quits: "はい" to "セーブしますか？",
 // "いいえ" to "旅を続けますか？", which ends the program with code 1.
@@ -180,10 +205,6 @@ ScriptedPlayer& SaveAndQuit(ScriptedPlayer& player, const char* where) {
       .Press(INPUT_BUTTON2)
       .Choose(0)
       .Choose(1);
-}
-
-void Check(bool ok, int code, const char* what) {
-  if (!ok) Fail(code, what);
 }
 
 // What the party looks like, for a failing run's message.
@@ -198,8 +219,12 @@ void PrintParty() {
 
 // One leg of the journey, run to its end in a program of its own: the
 // player's log and the party are printed whenever the program ends before
-// the leg's own end (a wipe-out ends it inside a battle).
-ScriptedPlayer& BeginLeg(uint32_t seed) {
+// the leg's own end (a wipe-out ends it inside a battle). The leg begins
+// with START and the prologue (the first) or LOAD; F6 held keeps the random
+// battles away, so that only the story's own are fought. Each stage of the
+// route ends with its checks; a check that fails ends the program with 10
+// and the stage's number.
+ScriptedPlayer& BeginLeg(int leg, uint32_t seed) {
   ResetGameState();
   HeadlessSeedRandom(seed);
   static ScriptedPlayer player;
@@ -210,6 +235,25 @@ ScriptedPlayer& BeginLeg(uint32_t seed) {
   });
   player.AnswerUnplannedMenusWith(0);
   player.AlternateForLaps(true);
+  if (leg == 1) {
+    player.Choose(1).Face(DIR_DOWN).Face(DIR_RIGHT).WalkTo(0, 33, 50);  // START and the prologue
+  } else {
+    player.Choose(0).AwaitField();  // LOAD
+  }
+  player.HoldKey(SCAN_F6);
+  const std::vector<RouteStage>& route = StoryRoute();
+  for (size_t k = 0; k < route.size(); k++) {
+    if (route[k].leg != leg) continue;
+    const int code = 10 + static_cast<int>(k);
+    for (const Waypoint& w : route[k].waypoints) {
+      for (const BeforeWaypoint& b : kBeforeWaypoints) {
+        if (std::string(b.tag) == w.tag) b.add(player);
+      }
+      AddWaypoint(
+          player, w, [code](const char* what) { Fail(code, what); },
+          [] { std::fprintf(stderr, "THE END after %d battles\n", player.BattlesSeen()); });
+    }
+  }
   return player;
 }
 
@@ -228,68 +272,10 @@ ScriptedPlayer& BeginLeg(uint32_t seed) {
 // the gate, the border, the border soldier, the egg, the merchant, the voice
 // in the ruins and the capture. Saved in the prison camp.
 [[noreturn]] void PlayTheFirstJourney() {
-  ScriptedPlayer& player = BeginLeg(20240611);
-  player.Choose(1)  // START
-      .Face(DIR_DOWN)
-      .Face(DIR_RIGHT)
-      .WalkTo(0, 33, 50)
-      // F6 held keeps the random battles away: the story's own are fought.
-      .HoldKey(SCAN_F6);
-  // The heroine at the forest's edge, after a fight.
-  TalkFrom(player, 0, kHeroineTalkX, kHeroineTalkY, DIR_RIGHT).Then([] {
-    Check(combatants[MEMBER_HEROINE].active == 1 && event_slots[1].done == 1, 10, "the heroine did not join");
-  });
-  player.Then(Train(4));
-  // The north pass: the thief's ambush leaves the party below the pass.
-  StepOn(player, 0, 120, 34).Then([] {
-    Check(pos_x == 120 && pos_y == 35 && event_slots[STEP_SLOT_BASE + 0].done == 1, 11, "no ambush");
-  });
-  // Healed at Lindale's spring, then the man from Earth and the rival at the mine.
-  HealAt(player, 0, 86, 38, DIR_UP).Then(Train(6));
-  TalkFrom(player, 0, 175, 26, DIR_RIGHT).Then([] { Check(met_earth_man == 1, 12, "the man from Earth said nothing"); });
-  TalkFrom(player, 0, 205, 28, DIR_DOWN).Then([] { Check(mine_rival_beaten == 1, 13, "the rival still holds the mine"); });
-  // Through the mine and the valley gate to the old bridge.
-  player.WalkTo(0, 150, 90);
-  StepOn(player, 0, 131, 90).Then([] {
-    Check(map_id == 0 && pos_x == 40 && pos_y >= 130, 14, "not set down in the south");
-  });
-  // Healed at Brookmere's stone, then the east road: the thief joins.
-  HealAt(player, 0, 48, 170, DIR_UP).Then(Train(7));
-  StepOn(player, 0, 82, 140).Then([] {
-    Check(combatants[MEMBER_THIEF].active == 1 && combatants[MEMBER_THIEF].level == 4, 15, "no thief");
-  });
-  StepOn(player, 0, 100, 140).Then(Train(8));
-  TalkFrom(player, 0, 114, 140, DIR_RIGHT).Then([] {
-    Check(event_slots[9].done == 1, 16, "the rival still stands on the east road");
-  });
-  // The thief's home pushes the party down; then the gate lets it pass.
-  StepOn(player, 0, 131, 129).Then([] { Check(thief_arc == 1, 17, "the home was not seen"); });
-  StepOn(player, 0, 144, 140).Then([] { Check(thief_arc == 2, 18, "the thief told nothing"); });
-  HealAt(player, 0, 48, 170, DIR_UP).Then(Train(10));
-  StepOn(player, 0, 172, 140).Then([] { Check(map_id == 2 && in_town == 0, 19, "not across the border"); });
-  // Map 2: the border soldier, the egg and its merchant.
-  TalkFrom(player, 2, 89, 25, DIR_DOWN).Then([] {
-    Check(event_slots[11].done == 1, 20, "the border soldier still stands");
-  });
-  HealAt(player, 2, 95, 62, DIR_DOWN).Then(Train(12));
-  TalkFrom(player, 2, 140, 51, DIR_UP).Then([] { Check(event_slots[12].done == 1, 21, "the egg is still there"); });
-  TalkFrom(player, 2, 96, 57, DIR_RIGHT).Then([] {
-    Check(event_slots[10].done == 1, 22, "the merchant is still waiting");
-  });
-  HealAt(player, 2, 95, 62, DIR_DOWN);
-  // The ruins: the voice, then the capture.
-  player.WalkTo(2, 180, 76);
-  StepOn(player, 2, 180, 84).Then([&player] {
-    const bool alone = combatants[MEMBER_HERO].active == 0 && combatants[MEMBER_HEROINE].active == 1 &&
-                       combatants[MEMBER_THIEF].active == 0;
-    const bool in_camp = map_id == 2 && pos_x == 14 && pos_y == 104;
-    if (!in_camp || !alone || coins != 0 || in_town != 1) {
-      PrintParty();
-      Fail(23, "the capture did not leave the heroine alone in the prison camp");
-    }
-    for (int j = 0; j < 3; j++) Check(helper_slots[j] == 0, 23, "helpers left");
+  ScriptedPlayer& player = BeginLeg(1, 20240611);
+  player.Then([&player] {
     std::fprintf(stderr, "captured after %d battles, %d won\n", player.BattlesSeen(), player.Victories());
-    Check(player.BattlesSeen() >= 6, 24, "a story battle was not fought");
+    if (player.BattlesSeen() < 6) Fail(24, "a story battle was not fought");
   });
   SaveAndQuit(player, "in the prison camp");
   RunLeg(player);
@@ -302,56 +288,7 @@ ScriptedPlayer& BeginLeg(uint32_t seed) {
 // party's shadows, the ritual, the castle guard, and the villa's duel and its
 // long warp. Saved in Selen.
 [[noreturn]] void PlayTheMiddleOfTheStory() {
-  ScriptedPlayer& player = BeginLeg(77031);
-  player.Choose(0).AwaitField().HoldKey(SCAN_F6);  // LOAD
-  player.Then([] {
-    Check(map_id == 2 && pos_x == 14 && pos_y == 104 && combatants[MEMBER_HERO].active == 0, 30,
-          "the save did not bring back the prison camp");
-  });
-  StepOn(player, 2, 14, 106).Then([] {
-    Check(map_id == 2 && pos_x == 16 && pos_y == 210 && combatants[MEMBER_THIEF].active == 1, 31,
-          "the thief did not break the heroine out");
-  });
-  HealAt(player, 2, 50, 192, DIR_UP);
-  TalkFrom(player, 2, 89, 195, DIR_RIGHT).Then([] { Check(event_slots[13].done == 1, 32, "the rival still waits"); });
-  HealAt(player, 2, 50, 192, DIR_UP);
-  StepOn(player, 3, 180, 170).Then([] {
-    Check(map_id == INTERIOR_MAP && combatants[MEMBER_HERO].active == 1 && combatants[MEMBER_HEROINE].active == 0, 33,
-          "the hero did not wake in the mage's house");
-  });
-  StepOn(player, INTERIOR_MAP, 28, 75).Then([] {
-    Check(map_id == 2 && combatants[MEMBER_MAGE].active == 1, 34, "the mage did not join");
-  });
-  player.Then(Train(12));
-  HealAt(player, 2, 50, 192, DIR_UP);
-  TalkFrom(player, 3, 160, 129, DIR_UP).Then([] { Check(event_slots[14].done == 1, 35, "the cave guard stands"); });
-  HealAt(player, 2, 50, 192, DIR_UP);
-  TalkFrom(player, 3, 159, 108, DIR_LEFT).Then([] {
-    Check(party_reunited == 1 && combatants[MEMBER_HEROINE].active == 1, 36, "the heroine did not come back");
-    Check(combatants[MEMBER_THIEF].active == 1 && rescue_script == 0, 36, "the cave left the thief out or the rescue armed");
-  });
-  // The reunion gate lets the whole party west.
-  player.Then(Train(14));
-  StepOn(player, 3, 131, 110);
-  TalkFrom(player, 3, 100, 149, DIR_DOWN).Then([] { Check(event_slots[16].done == 1, 37, "no high commander"); });
-  HealAt(player, 3, 86, 188, DIR_UP);
-  TalkFrom(player, INTERIOR_MAP, 45, 70, DIR_RIGHT).Then([] { Check(stone_quest == 1, 38, "the chief sent nobody"); });
-  player.Then(Train(15));
-  HealAt(player, 4, 66, 203, DIR_UP);
-  StepOn(player, 4, 213, 58).Then([] { Check(stone_quest == 2, 39, "the tower stayed shut"); });
-  StepOn(player, 4, 213, 26).Then([] {
-    Check(stone_quest == 3 && map_id == 4 && pos_x == 226 && pos_y == 62, 40, "the shadows were not fought");
-  });
-  HealAt(player, 4, 66, 203, DIR_UP);
-  TalkFrom(player, INTERIOR_MAP, 45, 70, DIR_RIGHT).Then([] { Check(stone_quest == 4, 41, "no ritual"); });
-  player.Then(Train(16));
-  HealAt(player, 4, 66, 203, DIR_UP);
-  TalkFrom(player, 4, 200, 121, DIR_DOWN).Then([] { Check(event_slots[18].done == 1, 42, "the castle guard stands"); });
-  player.Then(Train(17));
-  HealAt(player, 4, 66, 203, DIR_UP);
-  StepOn(player, 4, 217, 162).Then([] {
-    Check(map_id == 5 && pos_x == 22 && pos_y == 39 && duel_script == 0, 43, "the villa did not send the party on");
-  });
+  ScriptedPlayer& player = BeginLeg(2, 77031);
   SaveAndQuit(player, "in Selen");
   RunLeg(player);
 }
@@ -360,58 +297,16 @@ ScriptedPlayer& BeginLeg(uint32_t seed) {
 // resistance leader, the tunnel guard, the sleeping guard at the north door,
 // the news and the night at the inn. Saved in the capital before the raid.
 [[noreturn]] void PlayTheResistance() {
-  ScriptedPlayer& player = BeginLeg(5151);
-  player.Choose(0).AwaitField().HoldKey(SCAN_F6);  // LOAD
-  player.Then(Train(19));
-  HealAt(player, 5, 28, 46, DIR_UP);
-  TalkFrom(player, 5, 47, 54, DIR_RIGHT).Then([] {
-    Check(map_id == 5 && pos_x == 65 && pos_y == 104, 50, "the ferryman did not carry the party");
-  });
-  StepOn(player, 5, 140, 112).Then([] {
-    Check(event_slots[STEP_SLOT_BASE + 20].done == 1, 51, "the officer still holds the townswoman");
-  });
-  RestAtAnInn(player).Then(Train(20));
-  TalkFrom(player, 5, 150, 177, DIR_UP).Then([] { Check(resistance_arc == 1, 52, "the leader said nothing"); });
-  TalkFrom(player, 5, 161, 186, DIR_RIGHT).Then([] {
-    Check(resistance_arc == 2 && cell_events[5][162][185].type == CELL_PERSON, 53, "the tunnel guard did not step aside");
-  });
-  TalkFrom(player, 5, 212, 26, DIR_DOWN).Then([] { Check(resistance_arc == 3, 54, "the north door was not readied"); });
-  TalkFrom(player, 5, 150, 177, DIR_UP).Then([] {
-    Check(resistance_arc == 4 && map_id == INTERIOR_MAP, 55, "no night before the raid");
-  });
-  // Out of the inn room, whose door now opens on the capital's street.
-  player.WalkTo(5, 148, 95).Then([] { Check(in_town == 1, 56, "the inn did not lead back to the capital"); });
+  ScriptedPlayer& player = BeginLeg(3, 5151);
   SaveAndQuit(player, "before the raid");
   RunLeg(player);
 }
 
-// "THE END" in white on the black screen.
-bool TheEndShows() {
-  return KitPixel(SCREEN_FRONT, 5, 5) == 0 && CountPixels(SCREEN_FRONT, 240, 210, 420, 270, Rgb565(255, 255, 255)) > 50;
-}
-
 // The last leg, from the save before the raid: a night at the inn, the
-// leader sends the party into the final assault, and the last
-// corridor leads to the final battle, the ending and the staff roll. The
-// program ends with code 1 once "THE END" is answered.
-[[noreturn]] void PlayTheEnd() {
-  ScriptedPlayer& player = BeginLeg(909);
-  player.Choose(0).AwaitField().HoldKey(SCAN_F6);  // LOAD
-  player.Then(Train(22));
-  RestAtAnInn(player);
-  player.WalkTo(5, 150, 177).Face(DIR_UP).Press(INPUT_BUTTON1).Choose(0).AwaitField().Then([] {
-    Check(map_id == INTERIOR_MAP && pos_x == 220 && pos_y == 100 && keep_music == 1, 60, "the assault did not end in the corridor");
-  });
-  player.Then(Train(23)).WalkTo(INTERIOR_MAP, 220, 90).PressWhen(
-      [&player] {
-        if (!TheEndShows()) return false;
-        Check(SoundLogged(SoundEvent::kMusicStart, "data806.dat"), 61, "no staff-roll theme");
-        std::fprintf(stderr, "THE END after %d battles\n", player.BattlesSeen());
-        return true;
-      },
-      INPUT_BUTTON1);
-  RunLeg(player);
-}
+// leader sends the party into the final assault, and the last corridor leads
+// to the final battle, the ending and the staff roll. The program ends with
+// code 1 once "THE END" is answered.
+[[noreturn]] void PlayTheEnd() { RunLeg(BeginLeg(4, 909)); }
 
 TEST_F(WholeGameTest, TheWholeGameFromTheTitleToTheEndWithSavesOnTheWay) {
   GTEST_FLAG_SET(death_test_style, "fast");

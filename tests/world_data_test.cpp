@@ -165,8 +165,8 @@ TEST_F(WorldDataTest, NoRoomShowsAnotherRoomInTheView) {
     bool walks;  // the party walks on from here; else a scene only shows it here
   };
   std::vector<Entry> entries = {
-      {"inn door", {INTERIOR_MAP, INN_EXIT_X, INN_EXIT_Y - 1}, true},
-      {"shop door", {INTERIOR_MAP, SHOP_EXIT_X, SHOP_EXIT_Y - 1}, true},
+      {"inn door", {INTERIOR_MAP, INN_EXIT_CELL.x, INN_EXIT_CELL.y - 1}, true},
+      {"shop door", {INTERIOR_MAP, SHOP_EXIT_CELL.x, SHOP_EXIT_CELL.y - 1}, true},
       {"inn night", {INTERIOR_MAP, 25, 30}, true},
       {"the hero wakes", {INTERIOR_MAP, 28, 71}, true},
       {"after the ritual", {INTERIOR_MAP, 45, 70}, true},

@@ -309,10 +309,10 @@ class WorldSoftLock : public GameTest {
       cell_events[5][162][185] = {CELL_PERSON, 21, DIR_DOWN, 86};
     }
     if (stage >= StageIndex("after the villa")) {
-      cell_events[INN_EXIT_MAP][INN_EXIT_X][INN_EXIT_Y] = {CELL_WARP, 5, 22, 38};
+      CellEventAt(INN_EXIT_CELL) = {CELL_WARP, 5, 22, 38};
     }
     if (resistance_arc >= 4) {
-      cell_events[INN_EXIT_MAP][INN_EXIT_X][INN_EXIT_Y] = {CELL_WARP, 5, 148, 93};
+      CellEventAt(INN_EXIT_CELL) = {CELL_WARP, 5, 148, 93};
     }
     if (stage >= StageIndex("the last corridor")) {
       for (int y = 80; y <= 100; y++) tile_map[INTERIOR_MAP][220][y] = 513;

@@ -30,6 +30,16 @@ double BattleCost::Share() const {
   return whole > 0 ? static_cast<double>(lost) / static_cast<double>(whole) : 0.0;
 }
 
+double BattleCost::StartShare() const {
+  long had = 0, whole = 0;
+  for (int i = 0; i < PARTY_SIZE; i++) {
+    if (!present[i]) continue;
+    had += hp_before[i];
+    whole += max_before[i];
+  }
+  return whole > 0 ? static_cast<double>(had) / static_cast<double>(whole) : 0.0;
+}
+
 double CostSpread::Mean() const {
   if (shares.empty()) return 0.0;
   double sum = 0.0;

@@ -22,6 +22,8 @@ struct BattleCost {
   void Watch();
   // The share lost, 0..1 (a healed party can come out ahead: below 0).
   double Share() const;
+  // The share of its hit points the party had when the battle began.
+  double StartShare() const;
 };
 
 // Shares of many battles: count, mean, 90th percentile (nearest rank) and worst.

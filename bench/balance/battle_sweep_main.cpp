@@ -10,12 +10,27 @@
 //
 //   battle_sweep [--maps=0,2,3,4,5] [--quarters=0,1,2,3] [--seeds=10]
 //                [--first-seed=1] [--battles=60] [--jobs=4] [--ends=low,high]
-//                [--story=2,3,...] [--verbose]
+//                [--story=2,3,...] [--player=bot|person] [--verbose] [--help]
 //
-// With --story=K,... it fights the story's fixed lineups K instead, each
-// with the party and level the plan expects for it, as if they were the
-// random battles of the start quarter (so without the story battles' second
-// round in which every enemy uses its special).
+// A list may hold ranges ("1-5"); a bad option or number is an error
+// (exit 2). A program that crashes is reported with its seed and not run
+// again; one whose battles stand still is run again twice at most.
+//
+// With --story=K,... it fights the story's fixed lineups K instead (the
+// lineups of content/WORLD.md's story table: 0-11, 13, 15-17), each with the
+// party and level the plan expects for it, as if they were the random
+// battles of the start quarter (so without the story battles' second round
+// in which every enemy uses its special). The scripts of four are set up as
+// their scenes do: the rival's crows in the east yard (15), the overseer's
+// paralysis and the thief's surprise attack (8), the shadows that copy the
+// party (10, from its full strength), and the sorceress's death spell once
+// her guards have fallen (17), whose battle costs what the guards took
+// before it.
+//
+// With --player=person the scripted player plays as a person does
+// (ScriptedPlayer::PlayLikeAPerson: aim from the view with a reaction time,
+// messages read, the boomerang's buttons at a hand's pace), as honest_run's
+// person does.
 //
 // Prints one row per quarter, party and level: battles, the mean, 90th
 // percentile and worst share of the party's hit points a battle takes (a
@@ -31,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,20 +102,39 @@ const Plan kPlans[] = {
     {5, 3, kFour, 18, 21},
 };
 
-// A story battle the sweep can fight like a random one: its fixed lineup, the
-// party it expects and whether the rival's crows help.
+// What a story battle has besides its lineup, set up as its scene does.
+enum class Script {
+  kNone,
+  kCrows,       // the rival's crows help (the east yard)
+  kRescue,      // the overseer's paralysis, until the thief's surprise attack
+  kShadows,     // each shadow takes its member's strength, two levels above
+  kDeathSpell,  // the sorceress's death spell once her guards have fallen
+};
+
+// A story battle the sweep can fight like a random one: its fixed lineup,
+// the party the world plan expects for it at the plan's level, and its script.
 struct StoryBattle {
   int lineup, party, level;
-  bool crows;
+  Script script;
 };
 
 const StoryBattle kStoryBattles[] = {
-    {0, kHero | kHeroine, 3, false},            {1, kHero | kHeroine | kThief, 5, false},
-    {2, kHero | kHeroine | kThief, 7, false},   {3, kHero | kHeroine | kThief, 8, false},
-    {4, kHero | kHeroine | kThief, 8, false},   {6, kHeroine | kThief, 9, false},
-    {7, kHero | kMage, 10, false},              {11, kFour, 16, false},
-    {13, kFour, 18, false},                     {15, kHero, 21, true},
-    {9, kFour, 12, false},
+    {0, kHero | kHeroine, 3, Script::kNone},
+    {1, kHero | kHeroine | kThief, 5, Script::kNone},
+    {2, kHero | kHeroine | kThief, 7, Script::kNone},
+    {3, kHero | kHeroine | kThief, 8, Script::kNone},
+    {4, kHero | kHeroine | kThief, 8, Script::kNone},
+    {5, kHeroine | kThief, 9, Script::kNone},
+    {6, kHeroine | kThief, 9, Script::kNone},
+    {7, kHero | kMage, 10, Script::kNone},
+    {8, kHero | kMage, 11, Script::kRescue},
+    {9, kFour, 12, Script::kNone},
+    {10, kFour, 15, Script::kShadows},
+    {11, kFour, 16, Script::kNone},
+    {13, kFour, 18, Script::kNone},
+    {15, kHero, 21, Script::kCrows},
+    {16, kThief | kMage, 21, Script::kNone},
+    {17, kHero, 21, Script::kDeathSpell},
 };
 
 struct Options {
@@ -111,6 +146,7 @@ struct Options {
   int jobs = 4;
   bool low = true, high = true;
   bool verbose = false;  // the programs' own error output shows
+  bool person = false;   // the scripted player plays as a person
   std::vector<int> story;
 };
 
@@ -118,7 +154,8 @@ struct Options {
 struct Job {
   int map, quarter, party, level;
   int lineup;  // a story lineup fought in the quarter's place, or -1
-  bool crows;
+  Script script;
+  bool person;
   uint32_t seed;
   int battles;
   std::string out;  // the file each battle's line is appended to
@@ -206,16 +243,45 @@ ScratchDir* scratch = nullptr;
   static Job j;
   j = job;
   player.AnswerUnplannedMenusWith(0);
-  player.OnBattleLook([] { cost.Watch(); });
+  if (job.person) player.PlayLikeAPerson(job.seed);
+  // The death spell ends its battle by its script: what the battle cost is
+  // what the guards took before it.
+  static double share_before_spell = 0;
+  player.OnBattleLook([] {
+    cost.Watch();
+    if (heart_stop_script == 1) share_before_spell = cost.Share();
+  });
   // The next step brings a battle: the party stands at full strength. The
   // cost is counted from here, not from the first command, which may come
   // after the enemies' first blows.
   const auto ready = [] {
     SetParty(j);
     for (int h = 0; h < HELPER_SLOTS; h++) helper_slots[h] = 0;
-    if (j.crows) {
-      helper_slots[0] = HELPER_CROWS;
-      helper_uses[0] = 500;
+    switch (j.script) {
+      case Script::kNone:
+        break;
+      case Script::kCrows:
+        helper_slots[0] = HELPER_CROWS;
+        helper_uses[0] = 500;
+        break;
+      case Script::kRescue:
+        rescue_script = 1;
+        break;
+      case Script::kShadows:
+        // The shadows' kinds stand in the lineup in the members' order.
+        for (int i = 0; i < PARTY_SIZE; i++) {
+          const Combatant& member = combatants[i];
+          Combatant& shadow = enemy_templates[enemy_lineups[FIXED_LINEUP_BASE + j.lineup].enemy[i]];
+          shadow.max_hp = member.hp;
+          shadow.attack = member.attack;
+          shadow.defence = member.defence;
+          shadow.speed = member.speed;
+          shadow.level = member.level + 2;
+        }
+        break;
+      case Script::kDeathSpell:
+        heart_stop_script = 1;
+        break;
     }
     if (j.lineup >= 0) {
       for (int i = 0; i < 10; i++) {
@@ -228,13 +294,20 @@ ScratchDir* scratch = nullptr;
   };
   player.Choose(0).AwaitField().Then(ready);
   // Each victory's experience lines come before its fanfare, and the plan
-  // after the roam runs once the fanfare is heard.
+  // after the roam runs once the fanfare is heard. A battle its script ends
+  // is over once the field is back.
   for (int b = 0; b < job.battles; b++) {
-    player.RoamUntilVictories(1).Then([ready] {
+    if (j.script == Script::kDeathSpell) {
+      player.RoamUntilBattlesEnd(1).AwaitField();
+    } else {
+      player.RoamUntilVictories(1);
+    }
+    player.Then([ready] {
       const Combatant& m = combatants[FirstMember(j)];
       const int exp = EXP_PER_LEVEL - m.exp_to_next + EXP_PER_LEVEL * (m.level - j.level);
+      const double share = j.script == Script::kDeathSpell ? share_before_spell : cost.Share();
       char line[96];
-      std::snprintf(line, sizeof line, "%.6f %d %u\n", cost.Share(), exp, timeGetTime() - last_ms);
+      std::snprintf(line, sizeof line, "%.6f %d %u\n", share, exp, timeGetTime() - last_ms);
       Append(j.out, line);
       ready();
     });
@@ -249,7 +322,7 @@ ScratchDir* scratch = nullptr;
 // What a job's file holds.
 struct Tally {
   CostSpread cost;
-  int wipes = 0, stalls = 0;
+  int wipes = 0, stalls = 0, crashes = 0;
   long exp = 0, ms = 0;
   int won = 0;
 };
@@ -291,60 +364,112 @@ std::string PartyName(int party) {
   return s;
 }
 
+// A row of the table, with its jobs (one a seed).
+struct Row {
+  Plan plan;
+  int level;
+  std::vector<Job> jobs;
+  int lineup = -1;
+};
+
+std::string Where(const Row& row) {
+  char where[24];
+  if (row.lineup >= 0) {
+    std::snprintf(where, sizeof where, "lineup %d", row.lineup);
+  } else {
+    std::snprintf(where, sizeof where, "map %d q%d", row.plan.map, row.plan.quarter);
+  }
+  return where;
+}
+
+std::string RowName(const Row& row) { return Where(row) + " " + PartyName(row.plan.party); }
+
+const StoryBattle* StoryBattleOf(int lineup) {
+  for (const StoryBattle& b : kStoryBattles) {
+    if (b.lineup == lineup) return &b;
+  }
+  return nullptr;
+}
+
+const char kUsage[] =
+    "usage: battle_sweep [--maps=0,2,3,4,5] [--quarters=0,1,2,3] [--seeds=10] [--first-seed=1]\n"
+    "                    [--battles=60] [--jobs=4] [--ends=low,high] [--story=2,3,...]\n"
+    "                    [--player=bot|person] [--verbose]\n";
+
+// Reads the options into o; false (with a message) on anything it does not know.
+bool ReadOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; i++) {
+    const char* a = argv[i];
+    const char* eq = std::strchr(a, '=');
+    const std::string name = eq != nullptr ? std::string(a, eq) : std::string(a);
+    const char* v = eq != nullptr ? eq + 1 : nullptr;
+    bool ok = true;
+    if (name == "--verbose" && v == nullptr) {
+      o.verbose = true;
+    } else if (v == nullptr) {
+      std::fprintf(stderr, "battle_sweep: unknown option %s\n", a);
+      return false;
+    } else if (name == "--maps") {
+      ok = ParseList(v, &o.maps);
+    } else if (name == "--quarters") {
+      ok = ParseList(v, &o.quarters);
+    } else if (name == "--seeds") {
+      ok = ParseInt(v, &o.seeds) && o.seeds >= 1;
+    } else if (name == "--first-seed") {
+      ok = ParseInt(v, &o.first_seed) && o.first_seed >= 0;
+    } else if (name == "--battles") {
+      ok = ParseInt(v, &o.battles) && o.battles >= 1;
+    } else if (name == "--jobs") {
+      ok = ParseInt(v, &o.jobs) && o.jobs >= 1;
+      o.jobs = std::min(4, o.jobs);
+    } else if (name == "--story") {
+      ok = ParseList(v, &o.story);
+      for (int k : o.story) ok = ok && StoryBattleOf(k) != nullptr;
+    } else if (name == "--player") {
+      o.person = std::strcmp(v, "person") == 0;
+      ok = o.person || std::strcmp(v, "bot") == 0;
+    } else if (name == "--ends") {
+      const std::string ends = v;
+      o.low = ends == "low" || ends == "low,high" || ends == "high,low";
+      o.high = ends == "high" || ends == "low,high" || ends == "high,low";
+      ok = o.low || o.high;
+    } else {
+      std::fprintf(stderr, "battle_sweep: unknown option %s\n", a);
+      return false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "battle_sweep: bad value for %s: %s\n", name.c_str(), v);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options o;
   for (int i = 1; i < argc; i++) {
-    const char* a = argv[i];
-    const auto value = [a](const char* name) -> const char* {
-      const size_t n = std::strlen(name);
-      return std::strncmp(a, name, n) == 0 && a[n] == '=' ? a + n + 1 : nullptr;
-    };
-    if (const char* v = value("--maps")) {
-      o.maps = ParseList(v);
-    } else if (const char* v = value("--quarters")) {
-      o.quarters = ParseList(v);
-    } else if (const char* v = value("--seeds")) {
-      o.seeds = std::atoi(v);
-    } else if (const char* v = value("--first-seed")) {
-      o.first_seed = std::atoi(v);
-    } else if (const char* v = value("--battles")) {
-      o.battles = std::atoi(v);
-    } else if (const char* v = value("--jobs")) {
-      o.jobs = std::max(1, std::min(4, std::atoi(v)));
-    } else if (const char* v = value("--story")) {
-      o.story = ParseList(v);
-    } else if (std::strcmp(a, "--verbose") == 0) {
-      o.verbose = true;
-    } else if (const char* v = value("--ends")) {
-      o.low = std::strstr(v, "low") != nullptr;
-      o.high = std::strstr(v, "high") != nullptr;
-    } else {
-      std::fprintf(stderr,
-                   "usage: %s [--maps=0,2,3,4,5] [--quarters=0,1,2,3] [--seeds=10] [--first-seed=1]\n"
-                   "          [--battles=60] [--jobs=4] [--ends=low,high] [--story=2,3,...] [--verbose]\n",
-                   argv[0]);
-      return 2;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf("%s", kUsage);
+      return 0;
     }
+  }
+  Options o;
+  if (!ReadOptions(argc, argv, o)) {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
   }
 
   char dir[] = "/tmp/battle-sweep-XXXXXX";
   if (mkdtemp(dir) == nullptr) return 1;
 
-  // The rows of the table, each with its jobs (one a seed).
-  struct Row {
-    Plan plan;
-    int level;
-    std::vector<Job> jobs;
-    int lineup = -1;
-  };
   std::vector<Row> rows;
   for (const StoryBattle& b : kStoryBattles) {
     if (!Has(o.story, b.lineup)) continue;
     Row r{{0, 0, b.party, b.level, b.level}, b.level, {}, b.lineup};
     for (int s = 0; s < o.seeds; s++) {
-      Job j{0, 0, b.party, b.level, b.lineup, b.crows, static_cast<uint32_t>(o.first_seed + s), o.battles, ""};
+      Job j{0, 0, b.party, b.level, b.lineup, b.script, o.person, static_cast<uint32_t>(o.first_seed + s), o.battles,
+            ""};
       j.out = std::string(dir) + "/" + std::to_string(rows.size()) + "_" + std::to_string(s) + ".txt";
       r.jobs.push_back(j);
     }
@@ -358,7 +483,8 @@ int main(int argc, char** argv) {
     for (int level : levels) {
       Row r{p, level, {}};
       for (int s = 0; s < o.seeds; s++) {
-        Job j{p.map, p.quarter, p.party, level, -1, false, static_cast<uint32_t>(o.first_seed + s), o.battles, ""};
+        Job j{p.map, p.quarter, p.party, level, -1, Script::kNone, o.person, static_cast<uint32_t>(o.first_seed + s),
+              o.battles, ""};
         j.out = std::string(dir) + "/" + std::to_string(rows.size()) + "_" + std::to_string(s) + ".txt";
         r.jobs.push_back(j);
       }
@@ -411,14 +537,25 @@ int main(int argc, char** argv) {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code == 0) continue;
     Tally& t = ends[p.row][p.job];
+    const uint32_t seed = rows[p.row].jobs[p.job].seed + 1000003u * static_cast<uint32_t>(p.restarts);
     if (code == 1) {
-      t.wipes++;
-    } else {
-      t.stalls++;
-      std::fprintf(stderr, "map %d q%d %s lv%d seed %u: the program ended with %d\n", rows[p.row].plan.map,
-                   rows[p.row].plan.quarter, PartyName(rows[p.row].plan.party).c_str(), rows[p.row].level,
-                   rows[p.row].jobs[p.job].seed, code);
+      t.wipes++;  // the game quits on a wipe-out
+    } else if (code == 3) {
+      t.stalls++;  // out of time
+      std::fprintf(stderr, "%s lv%d seed %u: the battles stood still\n", RowName(rows[p.row]).c_str(),
+                   rows[p.row].level, seed);
       if (t.stalls > 2) continue;
+    } else {
+      // A crash is no wipe-out: reported, and the job not run again.
+      t.crashes++;
+      if (WIFSIGNALED(status)) {
+        std::fprintf(stderr, "%s lv%d seed %u: crashed with signal %d (%s)\n", RowName(rows[p.row]).c_str(),
+                     rows[p.row].level, seed, WTERMSIG(status), strsignal(WTERMSIG(status)));
+      } else {
+        std::fprintf(stderr, "%s lv%d seed %u: crashed with exit code %d\n", RowName(rows[p.row]).c_str(),
+                     rows[p.row].level, seed, code);
+      }
+      continue;
     }
     queue.push_back({p.row, p.job, p.restarts + 1});
   }
@@ -431,24 +568,21 @@ int main(int argc, char** argv) {
       ReadLines(rows[r].jobs[k].out, all);
       all.wipes += ends[r][k].wipes;
       all.stalls += ends[r][k].stalls;
+      all.crashes += ends[r][k].crashes;
     }
     // A wipe-out takes all the party had: a whole share, no experience.
     for (int w = 0; w < all.wipes; w++) all.cost.Add(1.0);
     const int n = all.cost.Count();
     const double exp = n > 0 ? static_cast<double>(all.exp) / n : 0.0;
     const double secs = all.won > 0 ? all.ms / 1000.0 / all.won : 0.0;
-    char where[24];
-    if (rows[r].lineup >= 0) {
-      std::snprintf(where, sizeof where, "lineup %d", rows[r].lineup);
-    } else {
-      std::snprintf(where, sizeof where, "map %d q%d", rows[r].plan.map, rows[r].plan.quarter);
-    }
-    std::printf("%-9s %-19s %3d %7d %5.1f%% %5.1f%% %5.1f%% %5d %7.1f %7.1f %9.1f%s\n", where,
+    std::printf("%-9s %-19s %3d %7d %5.1f%% %5.1f%% %5.1f%% %5d %7.1f %7.1f %9.1f%s%s\n", Where(rows[r]).c_str(),
                 PartyName(rows[r].plan.party).c_str(), rows[r].level, n, 100.0 * all.cost.Mean(),
                 100.0 * all.cost.Percentile(90), 100.0 * all.cost.Worst(), all.wipes, secs, exp,
-                exp > 0 ? EXP_PER_LEVEL / exp : 0.0, all.stalls > 0 ? "  (stalled)" : "");
+                exp > 0 ? EXP_PER_LEVEL / exp : 0.0, all.stalls > 0 ? "  (stalled)" : "",
+                all.crashes > 0 ? "  (crashed)" : "");
   }
-  const std::string cmd = std::string("rm -rf '") + dir + "'";
-  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir);
+  std::error_code error;
+  std::filesystem::remove_all(dir, error);
+  if (error) std::fprintf(stderr, "could not remove %s (%s)\n", dir, error.message().c_str());
   return 0;
 }

@@ -1,32 +1,62 @@
 // An honest playthrough: the scripted player goes from START to "THE END"
-// along the whole-game test's route, but with no levels given and no F6.
-// Random battles come as they come. Before each story battle it fights
-// beside the healing spot or inn nearest where the story goes next until
-// the party's mean level is the one the world plan gives that battle
-// (content/WORLD.md, Balance); it rests whenever a member falls below a
-// share of its hit points, at the rest that adds the fewest steps to its
-// way. It saves after every stage of the story and after every rest while
-// grinding, and a wipe-out sends it back to that save, as a player would
-// be sent back.
+// along the story's route (tests/support/story_route.h, the whole-game
+// test's), but with no levels given and no F6. Random battles come as they
+// come. Before each story battle it fights beside the healing spot or inn
+// nearest where the story goes next until the party's mean level is the one
+// the world plan gives that battle (content/WORLD.md, Balance); on every
+// walk (the walk to where it grinds too) it rests whenever a member falls
+// below a share of its hit points, at the rest that adds the fewest steps to
+// its way. It saves after every stage of the story and after every rest
+// while grinding, and a wipe-out sends it back to that save, as a player
+// would be sent back.
 //
-//   honest_run [--seeds 1,2,3] [--jobs 4] [--heal-below 0.5] [--hours 8]
-//              [--logs DIR]
+//   honest_run [--seeds 1,2,3 | 1-10] [--jobs 4] [--heal-below 0.5]
+//              [--hours 8] [--logs DIR] [--player bot|person]
+//              [--modes bot,person] [--help]
+//
+// A bad option or number is an error (exit 2). --hours is the game time a
+// seed may take in all, its wiped-out attempts included. A party that a
+// battle on the last step has hurt also rests before it speaks to a story
+// person.
+//
+// Two players: the bot (the default) plays as fast as the game lets it: it
+// aims from the enemies' places on the ring, answers a message at once,
+// alternates the boomerang's buttons every 40 ms and knows from the game
+// when the sorceress chants; its figures are a lower bound for a person.
+// The person (ScriptedPlayer::PlayLikeAPerson) aims from what the battle
+// view shows alone: it turns until the sight is over an enemy it can see (or
+// one way round to look for one), takes in what it sees 250 ms late, so it
+// overshoots, stops and corrects, and judges an enemy's middle up to 4 units
+// off; it reads each message for a second once it is typed; it presses the
+// boomerang's buttons in turn four times a second; and it knows the
+// sorceress chants only from her line in the message window. Its aim errors
+// are drawn from the game's seed. --modes runs the same seeds in each mode
+// (logs in DIR/bot and DIR/person) and prints the modes' per-seed figures
+// side by side after each mode's tables.
 //
 // Each seed runs in a process of its own, each attempt from a save in a
 // child of that; the children write what happened to a log, and the tables
-// are made from the logs: per leg and per map quarter the game minutes, the
-// random battles, those fought grinding, the mean and 90th percentile share
-// of the party's hit points a battle costs, the wipe-outs; and each story
-// battle's levels and outcome.
+// are made from the logs: per seed the game minutes, the shares of it spent
+// grinding, resting and in battle, the random battles (and of them those
+// fought grinding), the wipe-outs and the story battles lost, and the mean
+// and 90th percentile share of the party's hit points a random battle
+// costs; each story battle's levels, outcome and cost (the sorceress's
+// guards: what they took before her death spell), and each wipe-out with
+// what the party was doing and its hit points as that battle began; and per
+// leg and per map quarter the game minutes, the random battles, those
+// fought grinding, their mean and 90th percentile cost, the wipe-outs. A
+// seed that stops says why: out of game time, a check of the route that
+// failed, or a crash (a signal or an exit the game never makes), which is
+// never counted as a wipe-out nor tried again.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -42,6 +72,7 @@
 #include "kit/kit.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/scripted_player.h"
+#include "tests/support/story_route.h"
 
 namespace {
 
@@ -51,13 +82,21 @@ struct Options {
   double heal_below = 0.5;
   double hours = 8.0;
   std::string logs = "honest-run-logs";
+  // How the player plays: "bot" (as fast as the game lets it) or "person".
+  std::vector<std::string> modes = {"bot"};
 };
 
 Options options;
 
+// A seed's log in a mode's folder.
+std::string LogPath(const std::string& mode, uint32_t seed, const char* ending) {
+  return options.logs + "/" + mode + "/seed-" + std::to_string(seed) + ending;
+}
+
 // ---- the child: one attempt from START or from the last save --------------
 
 FILE* out = nullptr;  // the attempt's log
+std::string screen_path;  // where a stuck attempt leaves its last screen
 ScriptedPlayer* player = nullptr;
 int stage_now = 0;
 bool grinding = false;
@@ -65,6 +104,14 @@ bool check_health = true;  // also right after a load
 BattleCost cost;
 bool battle_random = false;
 bool battle_grinding = false;
+// What the party was doing on the field before the battle came: fighting
+// beside its rest while grinding (g), walking to where it grinds (w), on
+// its way to a rest (r), or on the road (o).
+char walk_before = 'o';
+// The sorceress's death spell ends its battle by its script: what that
+// battle cost is what her guards took before it.
+bool spell_armed = false;
+double share_before_spell = 0;
 int battle_map = 0, battle_quarter = 0;
 uint32_t battle_began = 0;
 int battle_levels[PARTY_SIZE];
@@ -92,7 +139,7 @@ int PartyLevel() {
 
 void PrintTail() {
   // The screen as it stood, for a stuck attempt.
-  if (std::FILE* f = std::fopen((options.logs + "/last-screen.ppm").c_str(), "wb")) {
+  if (std::FILE* f = std::fopen(screen_path.c_str(), "wb")) {
     std::fprintf(f, "P6 640 480 255\n");
     for (int y = 0; y < 480; y++) {
       for (int x = 0; x < 640; x++) {
@@ -254,21 +301,10 @@ void AddRest(const Rest& rest) {
   player->Then([] { resting = true; });
   if (rest.face >= 0) {
     const int d = rest.face;
-    player->WalkTo(rest.stand.map, rest.stand.x - dir_dx[d], rest.stand.y - dir_dy[d])
-        .WalkTo(rest.stand.map, rest.stand.x, rest.stand.y)
-        .AwaitField()
-        .Face(d)
-        .Press(INPUT_BUTTON1)
-        .ReadMessages();
+    HealAt(*player, rest.stand.map, rest.stand.x + dir_dx[d], rest.stand.y + dir_dy[d], d);
   } else {
-    player->WalkTo(rest.inn_door.map, rest.inn_door.x, rest.inn_door.y + 1)
-        .WalkTo(INTERIOR_MAP, 24, 28)
-        .AwaitField()
-        .Face(DIR_UP)
-        .Press(INPUT_BUTTON1)
-        .Choose(0)
-        .AwaitField()
-        .WalkTo(rest.stand.map, rest.stand.x, rest.stand.y);
+    player->WalkTo(rest.inn_door.map, rest.inn_door.x, rest.inn_door.y + 1);
+    SleepAtTheInn(*player).WalkTo(rest.stand.map, rest.stand.x, rest.stand.y);
   }
   player->Then([] { resting = false; });
 }
@@ -327,9 +363,11 @@ ScriptedPlayer& Grind(int level) {
   return player->Then([level] { GrindStep(level, true); });
 }
 
-// Between battles: a party that is hurt goes to rest before walking on.
+// Between battles: a party that is hurt goes to rest before walking on, on
+// every walk (the walk to where it grinds too). Not while it fights beside
+// its rest (the grinding rests there), nor on its way to a rest.
 void RestIfHurt() {
-  if (!check_health || grinding) return;
+  if (!check_health || resting || player->Roaming()) return;
   check_health = false;
   const Rest rest = RestNeeded();
   if (!rest.found) return;
@@ -338,138 +376,35 @@ void RestIfHurt() {
   player->EndDetour();
 }
 
-// The last step may bring a random battle: the field must be back before
-// the turn and the press.
 // A scene may have hurt the party (a trap, a fight): the next walk looks.
 void LookAtThePartyAgain() { check_health = true; }
 
-ScriptedPlayer& TalkFrom(int map, int x, int y, int face) {
-  return player->WalkTo(map, x, y).AwaitField().Face(face).Press(INPUT_BUTTON1).AwaitField().Then(LookAtThePartyAgain);
+// Beside a story person: a party that a battle on the last step has hurt
+// goes to rest and comes back before it speaks.
+void RestBeforeTalking(const Waypoint& w) {
+  const Rest rest = RestNeeded();
+  if (!rest.found) return;
+  player->BeginDetour();
+  AddRest(rest);
+  player->WalkTo(w.map, w.x, w.y);
+  player->EndDetour();
 }
 
-ScriptedPlayer& StepOn(int map, int x, int y) {
-  return player->WalkTo(map, x, y).AwaitField().Then(LookAtThePartyAgain);
-}
-
-bool TheEndShows() {
-  return KitPixel(SCREEN_FRONT, 5, 5) == 0 && CountPixels(SCREEN_FRONT, 240, 210, 420, 270, Rgb565(255, 255, 255)) > 50;
-}
-
-// The route, in stages; each ends where the game can be saved (outside the
-// interiors) or is followed by one that walks out. The level before a stage
-// is the one the world plan gives its story battle.
-struct Stage {
-  int leg;
-  const char* name;
-  std::function<void()> add;
-};
-
-std::vector<Stage> Route() {
-  ScriptedPlayer& p = *player;
-  return {
-      {1, "the heroine at the forest's edge",
-       [&p] {
-         TalkFrom(0, 45, 45, DIR_RIGHT).Then([] { Check(combatants[MEMBER_HEROINE].active == 1, "no heroine"); });
-       }},
-      {1, "the thief's ambush", [] { Grind(3); StepOn(0, 120, 34); }},
-      {1, "the rival at the mine",
-       [] {
-         Grind(3);
-         TalkFrom(0, 175, 26, DIR_RIGHT);
-         TalkFrom(0, 205, 28, DIR_DOWN).Then([] { Check(mine_rival_beaten == 1, "the rival holds the mine"); });
-       }},
-      {1, "the old bridge", [&p] { p.WalkTo(0, 150, 90); StepOn(0, 131, 90); }},
-      {1, "the thief joins; the rival again",
-       [] {
-         StepOn(0, 82, 140);
-         Grind(5);
-         StepOn(0, 100, 140);
-         TalkFrom(0, 114, 140, DIR_RIGHT).Then([] { Check(event_slots[9].done == 1, "the rival stands"); });
-       }},
-      {1, "the thief's home", [] { StepOn(0, 131, 129); StepOn(0, 144, 140); }},
-      {1, "the border", [] { Grind(7); StepOn(0, 172, 140).Then([] { Check(map_id == 2, "not across"); }); }},
-      {1, "the border soldier",
-       [] { Grind(8); TalkFrom(2, 89, 25, DIR_DOWN).Then([] { Check(event_slots[11].done == 1, "the soldier stands"); }); }},
-      {1, "the egg and the merchant",
-       [] {
-         Grind(8);
-         TalkFrom(2, 140, 51, DIR_UP);
-         TalkFrom(2, 96, 57, DIR_RIGHT).Then([] { Check(event_slots[10].done == 1, "no merchant"); });
-       }},
-      {1, "the ruins and the capture",
-       [&p] {
-         Grind(8);
-         p.WalkTo(2, 180, 76);
-         StepOn(2, 180, 84).Then([] { Check(map_id == 2 && pos_x == 14 && pos_y == 104, "no capture"); });
-       }},
-      {2, "the prison break", [] { StepOn(2, 14, 106); }},
-      {2, "the rival a third time",
-       [] { Grind(9); TalkFrom(2, 89, 195, DIR_RIGHT).Then([] { Check(event_slots[13].done == 1, "the rival waits"); }); }},
-      {2, "the patrol; the mage", [] { Grind(9); StepOn(3, 180, 170); StepOn(INTERIOR_MAP, 28, 75); }},
-      {2, "the cave guard",
-       [] { Grind(10); TalkFrom(3, 160, 129, DIR_UP).Then([] { Check(event_slots[14].done == 1, "the guard stands"); }); }},
-      {2, "the royal cave",
-       [] {
-         Grind(11);
-         TalkFrom(3, 159, 108, DIR_LEFT).Then([] { Check(party_reunited == 1, "no reunion"); });
-       }},
-      {2, "the reunion gate; the high commander",
-       [] {
-         // Through the gate first: beyond it lies Eldwyn's spring.
-         StepOn(3, 131, 110);
-         Grind(12);
-         TalkFrom(3, 100, 149, DIR_DOWN).Then([] { Check(event_slots[16].done == 1, "no commander"); });
-       }},
-      {2, "the chief", [] { TalkFrom(INTERIOR_MAP, 45, 70, DIR_RIGHT); }},
-      {2, "the tower and the shadows",
-       [] {
-         Grind(15);
-         StepOn(4, 213, 58);
-         StepOn(4, 213, 26).Then([] { Check(stone_quest == 3, "no shadows"); });
-       }},
-      {2, "the ritual", [] { TalkFrom(INTERIOR_MAP, 45, 70, DIR_RIGHT).Then([] { Check(stone_quest == 4, "no ritual"); }); }},
-      {2, "the castle guard",
-       [] { Grind(16); TalkFrom(4, 200, 121, DIR_DOWN).Then([] { Check(event_slots[18].done == 1, "the guard stands"); }); }},
-      {2, "the villa's duel",
-       [] { Grind(16); StepOn(4, 217, 162).Then([] { Check(map_id == 5, "not in Selen"); }); }},
-      {3, "the ferryman", [] { Grind(18); TalkFrom(5, 47, 54, DIR_RIGHT); }},
-      {3, "the street arrest",
-       [] {
-         Grind(18);
-         StepOn(5, 140, 112).Then([] { Check(event_slots[STEP_SLOT_BASE + 20].done == 1, "no arrest"); });
-       }},
-      {3, "the leader, the tunnel, the north door",
-       [] {
-         Grind(19);
-         TalkFrom(5, 150, 177, DIR_UP);
-         TalkFrom(5, 161, 186, DIR_RIGHT);
-         TalkFrom(5, 212, 26, DIR_DOWN).Then([] { Check(resistance_arc == 3, "the north door"); });
-       }},
-      {3, "the night before the raid",
-       [&p] {
-         TalkFrom(5, 150, 177, DIR_UP);
-         p.WalkTo(5, 148, 95);
-       }},
-      {4, "the assault",
-       [&p] {
-         Grind(21);
-         p.WalkTo(5, 150, 177).AwaitField().Face(DIR_UP).Press(INPUT_BUTTON1).Choose(0).AwaitField().Then([] {
-           Check(map_id == INTERIOR_MAP && keep_music == 1, "no assault");
-         });
-       }},
-      {4, "the last battle and the end",
-       [&p] {
-         p.WalkTo(INTERIOR_MAP, 220, 90).PressWhen(
-             [] {
-               if (!TheEndShows()) return false;
-               std::fprintf(out, "E %u\n", timeGetTime());
-               the_end_seen = true;
-               std::fflush(out);
-               return true;
-             },
-             INPUT_BUTTON1);
-       }},
-  };
+// The route's stage k: before each battle the world plan gives a level,
+// grinding up to it; after each waypoint, its check and a look at the party.
+void AddStage(int k) {
+  for (const Waypoint& w : StoryRoute()[k].waypoints) {
+    if (w.plan_level > 0) Grind(w.plan_level);
+    AddWaypoint(
+        *player, w, [](const char* what) { Check(false, what); },
+        [] {
+          std::fprintf(out, "E %u\n", timeGetTime());
+          the_end_seen = true;
+          std::fflush(out);
+        },
+        RestBeforeTalking)
+        .Then(LookAtThePartyAgain);
+  }
 }
 
 // The save at the end of a stage, where the game allows one.
@@ -498,20 +433,32 @@ void WriteTimes() {
   bool standing = false;
   for (int i = 0; i < PARTY_SIZE; i++) standing |= combatants[i].active == 1 && combatants[i].hp > 0;
   if (!standing && !the_end_seen) {
-    std::fprintf(out, "W %d %d %d %d\n", stage_now, map_id, Quarter(pos_x, pos_y), battle_random ? 1 : 0);
+    // Where, in what battle, and the party as that battle began: its share
+    // of hit points, then each member's.
+    // Read from the game: the party may fall before the player sees the
+    // battle begin.
+    std::fprintf(out, "W %d %d %d %d %c %.4f", stage_now, map_id, Quarter(pos_x, pos_y),
+                 battle.random_encounter == 1 ? 1 : 0, walk_before, cost.StartShare());
+    for (int i = 0; i < PARTY_SIZE; i++) {
+      if (cost.present[i]) std::fprintf(out, " %d:%d/%d", i, cost.hp_before[i], cost.max_before[i]);
+    }
+    std::fprintf(out, "\n");
     std::fprintf(stderr, "wiped out at stage %d\n", stage_now);
     PrintTail();
   }
   std::fflush(out);
 }
 
-[[noreturn]] void RunAttempt(int first_stage, uint32_t seed, const std::string& log) {
+[[noreturn]] void RunAttempt(int first_stage, uint32_t seed, uint32_t time_left_ms, const std::string& log,
+                             bool person) {
   out = std::fopen(log.c_str(), "a");
   if (out == nullptr) std::exit(30);
+  screen_path = log.substr(0, log.size() - 4) + "-last-screen.ppm";
   ResetGameState();
   HeadlessSeedRandom(seed);
   static ScriptedPlayer the_player;
   player = &the_player;
+  if (person) player->PlayLikeAPerson(seed);
   player->AnswerUnplannedMenusWith(0);
   player->AlternateForLaps(true);
   player->OnLook([](uint32_t now) {
@@ -523,9 +470,13 @@ void WriteTimes() {
     else if (resting) rest_ms += dt;
     // The party as it stood on the field: a battle's first blows can come
     // before its first command menu, where the player sees it begin.
-    if (!player->InBattle() && !BattleViewVisible()) cost.Begin();
+    if (!player->InBattle() && !BattleViewVisible()) {
+      cost.Begin();
+      walk_before = resting ? 'r' : player->Roaming() ? 'g' : grinding ? 'w' : 'o';
+    }
   });
   player->OnBattleBegins([] {
+    spell_armed = false;
     battle_random = battle.random_encounter == 1;
     battle_grinding = grinding;
     battle_map = map_id;
@@ -539,11 +490,15 @@ void WriteTimes() {
   });
   player->OnBattleLook([] {
     cost.Watch();
+    if (heart_stop_script == 1) {
+      spell_armed = true;
+      share_before_spell = cost.Share();
+    }
     Check(timeGetTime() - battle_began < 10u * 60u * 1000u, "a battle stands still");
   });
   player->OnBattleEnds([] {
     check_health = true;
-    const double share = cost.Share();
+    const double share = spell_armed ? share_before_spell : cost.Share();
     const uint32_t ms = timeGetTime() - battle_began;
     if (battle_random) {
       std::fprintf(out, "B %d %d %d %d %.4f %u %u %d %d\n", stage_now, battle_grinding ? 1 : 0, battle_map, battle_quarter, share,
@@ -563,24 +518,27 @@ void WriteTimes() {
   player->OnFieldWalk(RestIfHurt);
   std::atexit(WriteTimes);
 
-  std::vector<Stage> route = Route();
   if (first_stage == 0) {
     player->Choose(1).Face(DIR_DOWN).Face(DIR_RIGHT).WalkTo(0, 33, 50);  // START and the prologue
   } else {
     player->Choose(0).AwaitField();  // LOAD
   }
-  for (int k = first_stage; k < static_cast<int>(route.size()); k++) {
+  for (int k = first_stage; k < static_cast<int>(StoryRoute().size()); k++) {
     player->Then([k] {
       stage_now = k;
       check_health = true;
     });
-    route[k].add();
+    AddStage(k);
     player->Then([k] { SaveHere(k); });
   }
-  player->SetTimeLimitMs(static_cast<uint32_t>(options.hours * 3600.0 * 1000.0));
+  player->SetTimeLimitMs(time_left_ms);
   player->Attach();
   WinMain();
-  std::fprintf(out, "X %d the game ended before its plans\n", stage_now);
+  if (player->OutOfTime()) {
+    std::fprintf(out, "X %d out of game time: %.1f h played\n", stage_now, options.hours);
+  } else {
+    std::fprintf(out, "X %d the game ended before its plans\n", stage_now);
+  }
   PrintTail();
   std::fflush(out);
   std::exit(21);
@@ -588,48 +546,103 @@ void WriteTimes() {
 
 // ---- one seed: attempts until "THE END", a stage lost too often, or time -----
 
-// The last stage saved and whether the end was seen, from an attempt's log.
-void ReadProgress(const std::string& log, int* saved, bool* ended, std::string* failure) {
+// What one attempt wrote to the log, from where its lines begin.
+struct Attempt {
+  int saved = -2;  // the last stage saved in it (-1: before the first), or -2
+  bool ended = false, wiped = false;
+  std::string failure;
+  double played_ms = 0;
+};
+
+Attempt ReadAttempt(const std::string& log, std::streamoff from) {
+  Attempt a;
   std::ifstream in(log);
+  in.seekg(from);
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("V ", 0) == 0) *saved = std::atoi(line.c_str() + 2);
-    if (line.rfind("E ", 0) == 0) *ended = true;
-    if (line.rfind("X ", 0) == 0) *failure = line;
+    if (line.rfind("V ", 0) == 0) a.saved = std::atoi(line.c_str() + 2);
+    if (line.rfind("E ", 0) == 0) a.ended = true;
+    if (line.rfind("W ", 0) == 0) a.wiped = true;
+    if (line.rfind("X ", 0) == 0) a.failure = line.substr(line.find(' ', 2) + 1);
+    if (line.rfind("R ", 0) == 0) a.played_ms = std::atof(line.c_str() + 2);
   }
+  return a;
+}
+
+std::streamoff LogSize(const std::string& log) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(log, error);
+  return error ? 0 : static_cast<std::streamoff>(size);
 }
 
 void GiveUp(const std::string& log, const std::string& why) {
   if (std::FILE* f = std::fopen(log.c_str(), "a")) {
-    std::fprintf(f, "Z gave up: %s\n", why.c_str());
+    std::fprintf(f, "Z %s\n", why.c_str());
     std::fclose(f);
   }
 }
 
-void RunSeed(uint32_t seed) {
-  const std::string path = options.logs + "/seed-" + std::to_string(seed) + ".log";
+// How a child that neither reached the end nor quit through the game ended.
+std::string Crash(int status, uint32_t seed, int stage) {
+  char why[160];
+  if (WIFSIGNALED(status)) {
+    std::snprintf(why, sizeof why, "crashed: signal %d (%s) after stage %d, game seed %u", WTERMSIG(status),
+                  strsignal(WTERMSIG(status)), stage, seed);
+  } else {
+    std::snprintf(why, sizeof why, "crashed: exit code %d after stage %d, game seed %u", WEXITSTATUS(status), stage,
+                  seed);
+  }
+  return why;
+}
+
+void RunSeed(uint32_t seed, const std::string& mode) {
+  const std::string path = LogPath(mode, seed, ".log");
   std::remove(path.c_str());
   ScratchDir scratch(true);  // the attempts' save file lives here
   int saved = -1, attempts = 0, wipes_here = 0, last_saved = -2;
-  bool ended = false;
-  std::string failure;
-  while (!ended && attempts < 60) {
+  const double budget_ms = options.hours * 3600.0 * 1000.0;
+  double played_ms = 0;
+  for (;;) {
+    if (played_ms >= budget_ms) {
+      char why[64];
+      std::snprintf(why, sizeof why, "out of game time: %.1f h played", options.hours);
+      GiveUp(path, why);
+      return;
+    }
+    if (attempts == 60) {
+      GiveUp(path, "60 attempts");
+      return;
+    }
     const int first = saved + 1;
+    const uint32_t game_seed = seed * 1000u + static_cast<uint32_t>(attempts);
+    const std::streamoff from = LogSize(path);
     const pid_t pid = fork();
     if (pid == 0) {
       // The game's own lines and a failed attempt's player log.
-      const std::string err = options.logs + "/seed-" + std::to_string(seed) + ".err";
+      const std::string err = LogPath(mode, seed, ".err");
       if (freopen(err.c_str(), attempts == 0 ? "w" : "a", stderr) == nullptr) std::exit(31);
-      RunAttempt(first, seed * 1000u + static_cast<uint32_t>(attempts), path);
+      RunAttempt(first, game_seed, static_cast<uint32_t>(budget_ms - played_ms), path, mode == "person");
     }
     int status = 0;
     waitpid(pid, &status, 0);
     attempts++;
-    failure.clear();
-    ReadProgress(path, &saved, &ended, &failure);
-    if (ended) break;
-    if (!failure.empty()) {
-      GiveUp(path, failure);
+    const Attempt a = ReadAttempt(path, from);
+    if (a.saved > -2) saved = a.saved;
+    played_ms += a.played_ms;
+    if (a.ended) return;
+    // The game quits with 1 (a wipe-out, or the end); the attempt itself
+    // with 20 or 21 when it stops. Anything else is a crash, never a wipe-out.
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code != 1 && code != 20 && code != 21) {
+      GiveUp(path, Crash(status, game_seed, saved));
+      return;
+    }
+    if (!a.failure.empty()) {
+      GiveUp(path, a.failure);
+      return;
+    }
+    if (!a.wiped) {
+      GiveUp(path, "the game quit after stage " + std::to_string(saved) + " with the party standing");
       return;
     }
     wipes_here = saved == last_saved ? wipes_here + 1 : 1;
@@ -663,20 +676,47 @@ int LegOf(int stage, const std::vector<int>& legs) {
   return stage >= 0 && stage < static_cast<int>(legs.size()) ? legs[stage] : 0;
 }
 
-void Report(const std::vector<int>& legs, const std::vector<std::string>& names) {
+// A wipe-out for the report: where, in what battle, doing what, and the
+// party's hit points as that battle began.
+std::string WipeOutLine(const std::vector<std::string>& w, const std::string& stage_name) {
+  static const char* kMembers[PARTY_SIZE] = {"hero", "heroine", "thief", "mage"};
+  const char* doing = w[5] == "g" ? "grinding beside a rest" : w[5] == "w" ? "walking to grind" : w[5] == "r" ? "on the way to a rest" : "on the road";
+  char text[256];
+  const bool random = w[4] == "1";
+  std::snprintf(text, sizeof text, "  wiped out at stage %s %s, map %s q%s, %s%s; the party at %.0f%%:", w[1].c_str(),
+                stage_name.c_str(), w[2].c_str(), w[3].c_str(), random ? "a random battle, " : "the story battle",
+                random ? doing : "", std::atof(w[6].c_str()) * 100.0);
+  std::string line = text;
+  for (size_t k = 7; k < w.size(); k++) {
+    const int member = std::atoi(w[k].c_str());
+    line += std::string(" ") + (member >= 0 && member < PARTY_SIZE ? kMembers[member] : "?") + " " + w[k].substr(w[k].find(':') + 1);
+  }
+  return line;
+}
+
+// A seed's row, for the modes side by side.
+struct SeedRow {
+  uint32_t seed;
+  std::string end;
+  double minutes, grind_share;
+  int random, wipes, story_lost;
+};
+
+std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& legs,
+                            const std::vector<std::string>& names) {
   std::map<int, Bucket> by_place;  // map*4+quarter; interiors 4
   std::map<int, Bucket> by_leg;
-  std::printf("\n== per seed ==\n");
-  std::printf("%-6s %-8s %9s %7s %7s %8s %8s %8s %6s %6s %s\n", "seed", "end", "minutes", "grind%", "rest%", "battle%",
-              "random", "grinding", "wipes", "mean", "p90");
+  std::vector<SeedRow> rows;
+  std::printf("\n== %s: per seed ==\n", mode.c_str());
+  std::printf("%-6s %-8s %9s %7s %7s %8s %8s %8s %6s %10s %6s %s\n", "seed", "end", "minutes", "grind%", "rest%",
+              "battle%", "random", "grinding", "wipes", "story lost", "mean", "p90");
   for (uint32_t seed : options.seeds) {
-    const std::string path = options.logs + "/seed-" + std::to_string(seed) + ".log";
-    std::ifstream in(path);
+    std::ifstream in(LogPath(mode, seed, ".log"));
     std::string line;
     bool ended = false;
     std::string gave_up;
     double ms_total = 0, grind_total = 0, rest_total = 0, battle_ms = 0;
-    int wipes = 0;
+    int wipes = 0, story_lost = 0;
     CostSpread all;
     int grinding_battles = 0;
     double mark = 0;  // the clock at the last stage's end, in this attempt
@@ -717,14 +757,23 @@ void Report(const std::vector<int>& legs, const std::vector<std::string>& names)
       }
       if (w[0] == "W") {
         wipes++;
+        const int st = std::atoi(w[1].c_str());
         const int place = std::atoi(w[2].c_str()) * 4 + std::atoi(w[3].c_str());
         by_place[place].wipes++;
-        by_leg[LegOf(std::atoi(w[1].c_str()), legs)].wipes++;
+        by_leg[LegOf(st, legs)].wipes++;
+        const bool random = w[4] == "1";
+        if (!random) {
+          story_lost++;
+          // The story battle just written down is the one lost.
+          const size_t at = story.empty() ? std::string::npos : story.back().find(" ended ");
+          if (at != std::string::npos) story.back().replace(at, 7, " LOST  ");
+        }
+        story.push_back(WipeOutLine(w, st < static_cast<int>(names.size()) ? names[st] : "?"));
       }
       if (w[0] == "F") {
         const int st = std::atoi(w[1].c_str());
         char row[256];
-        std::snprintf(row, sizeof row, "  stage %2d %-40s %s  lost %5.1f%%  %s", st,
+        std::snprintf(row, sizeof row, "  stage %2d %-40s %s  cost %5.1f%%  %s", st,
                       st < static_cast<int>(names.size()) ? names[st].c_str() : "?", w[2] == "1" ? "won  " : "ended",
                       std::atof(w[3].c_str()) * 100.0, line.substr(line.find(" lv")).c_str());
         story.push_back(row);
@@ -732,14 +781,20 @@ void Report(const std::vector<int>& legs, const std::vector<std::string>& names)
       if (w[0] == "E") ended = true;
       if (w[0] == "Z") gave_up = line.substr(2);
     }
-    const double whole = ms_total > 0 ? ms_total : 1.0;
-    std::printf("%-6u %-8s %9.1f %6.1f%% %6.1f%% %7.1f%% %8d %8d %6d %5.1f%% %5.1f%%\n", seed, ended ? "THE END" : "stopped",
+    const char* end = ended                                       ? "THE END"
+                      : gave_up.rfind("crashed", 0) == 0          ? "crashed"
+                      : gave_up.rfind("out of game time", 0) == 0 ? "no time"
+                                                                  : "stopped";
+    // A crashed attempt wrote no time: its share of nothing is nothing.
+    const double whole = ms_total > 0 ? ms_total : 1e300;
+    std::printf("%-6u %-8s %9.1f %6.1f%% %6.1f%% %7.1f%% %8d %8d %6d %10d %5.1f%% %5.1f%%\n", seed, end,
                 ms_total / 60000.0, 100.0 * grind_total / whole, 100.0 * rest_total / whole, 100.0 * battle_ms / whole,
-                all.Count(), grinding_battles, wipes, 100.0 * all.Mean(), 100.0 * all.Percentile(90));
+                all.Count(), grinding_battles, wipes, story_lost, 100.0 * all.Mean(), 100.0 * all.Percentile(90));
     if (!gave_up.empty()) std::printf("  %s\n", gave_up.c_str());
     for (const std::string& s : story) std::printf("%s\n", s.c_str());
+    rows.push_back({seed, end, ms_total / 60000.0, 100.0 * grind_total / whole, all.Count(), wipes, story_lost});
   }
-  std::printf("\n== per map quarter, all seeds ==\n");
+  std::printf("\n== %s: per map quarter, all seeds ==\n", mode.c_str());
   std::printf("%-10s %9s %8s %8s %7s %7s %7s %6s\n", "place", "minutes", "random", "grinding", "mean", "p90", "worst",
               "wipes");
   for (const auto& [place, b] : by_place) {
@@ -754,60 +809,129 @@ void Report(const std::vector<int>& legs, const std::vector<std::string>& names)
                 100.0 * b.random.Worst(), b.wipes);
   }
   std::printf("(minutes are means per seed; battles and wipe-outs are totals over the seeds)\n");
-  std::printf("\n== per leg, all seeds ==\n");
+  std::printf("\n== %s: per leg, all seeds ==\n", mode.c_str());
   std::printf("%-5s %9s %8s %8s %7s %7s %6s\n", "leg", "minutes", "random", "grinding", "mean", "p90", "wipes");
   for (const auto& [leg, b] : by_leg) {
     std::printf("%-5d %9.1f %8d %8d %6.1f%% %6.1f%% %6d\n", leg, b.minutes / options.seeds.size(), b.random.Count(),
                 b.grinding, 100.0 * b.random.Mean(), 100.0 * b.random.Percentile(90), b.wipes);
   }
+  return rows;
+}
+
+// Each mode's per-seed figures beside the others'.
+void ReportSideBySide(const std::vector<std::vector<SeedRow>>& by_mode) {
+  std::printf("\n== per seed, the modes side by side ==\n%-6s", "");
+  for (const std::string& mode : options.modes) std::printf(" | %-44s", mode.c_str());
+  std::printf("\n%-6s", "seed");
+  for (size_t m = 0; m < options.modes.size(); m++) {
+    std::printf(" | %-8s %8s %7s %6s %6s %5s", "end", "minutes", "grind%", "random", "wipes", "story");
+  }
+  std::printf("\n");
+  for (size_t k = 0; k < options.seeds.size(); k++) {
+    std::printf("%-6u", options.seeds[k]);
+    for (const std::vector<SeedRow>& rows : by_mode) {
+      const SeedRow& r = rows[k];
+      std::printf(" | %-8s %8.1f %6.1f%% %6d %6d %5d", r.end.c_str(), r.minutes, r.grind_share, r.random, r.wipes,
+                  r.story_lost);
+    }
+    std::printf("\n");
+  }
+  std::printf("(story: story battles lost)\n");
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; i += 2) {
+const char kUsage[] =
+    "usage: honest_run [--seeds 1,2,3 | 1-10] [--jobs 4] [--heal-below 0.5] [--hours 8]\n"
+    "                  [--logs DIR] [--player bot|person | --modes bot,person]\n";
+
+// Reads the options; false (with a message) on anything it does not know.
+bool ReadOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; i += 2) {
     const std::string k = argv[i];
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "honest_run: %s wants a value\n", argv[i]);
+      return false;
+    }
+    const char* v = argv[i + 1];
+    bool ok = true;
     if (k == "--seeds") {
-      options.seeds.clear();
-      for (int n : ParseList(argv[i + 1])) options.seeds.push_back(static_cast<uint32_t>(n));
+      std::vector<int> seeds;
+      ok = ParseList(v, &seeds) && !seeds.empty();
+      options.seeds.assign(seeds.begin(), seeds.end());
+    } else if (k == "--jobs") {
+      ok = ParseInt(v, &options.jobs) && options.jobs >= 1;
+    } else if (k == "--heal-below") {
+      ok = ParseDouble(v, &options.heal_below) && options.heal_below >= 0 && options.heal_below <= 1;
+    } else if (k == "--hours") {
+      ok = ParseDouble(v, &options.hours) && options.hours > 0 && options.hours < 1000;
+    } else if (k == "--logs") {
+      options.logs = v;
+    } else if (k == "--player" || k == "--modes") {
+      options.modes.clear();
+      std::string list = v;
+      for (size_t from = 0; ok;) {
+        const size_t comma = list.find(',', from);
+        const std::string mode = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        ok = (mode == "bot" || mode == "person") &&
+             std::find(options.modes.begin(), options.modes.end(), mode) == options.modes.end() &&
+             (k == "--modes" || comma == std::string::npos);
+        options.modes.push_back(mode);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
+    } else {
+      std::fprintf(stderr, "honest_run: unknown option %s\n", argv[i]);
+      return false;
     }
-    else if (k == "--jobs") options.jobs = std::max(1, std::atoi(argv[i + 1]));
-    else if (k == "--heal-below") options.heal_below = std::atof(argv[i + 1]);
-    else if (k == "--hours") options.hours = std::atof(argv[i + 1]);
-    else if (k == "--logs") options.logs = argv[i + 1];
-    else {
-      std::fprintf(stderr, "unknown option %s\n", argv[i]);
-      return 2;
+    if (!ok) {
+      std::fprintf(stderr, "honest_run: bad value for %s: %s\n", argv[i], v);
+      return false;
     }
+  }
+  return true;
+}
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf("%s", kUsage);
+      return 0;
+    }
+  }
+  if (!ReadOptions(argc, argv)) {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
   }
   // Made absolute: each seed works in a scratch folder of its own.
   std::error_code error;
-  std::filesystem::create_directories(options.logs, error);
   options.logs = std::filesystem::absolute(options.logs, error).string();
+  for (const std::string& mode : options.modes) {
+    if (!error) std::filesystem::create_directories(options.logs + "/" + mode, error);
+  }
   if (error) {
-    std::fprintf(stderr, "cannot make the log folder %s (%s)\n", options.logs.c_str(), error.message().c_str());
+    std::fprintf(stderr, "cannot make the log folders in %s (%s)\n", options.logs.c_str(), error.message().c_str());
     return 2;
   }
-  // The route's legs and names, for the report (made with a player that never runs).
+  // The route's legs and names, for the report.
   std::vector<int> legs;
   std::vector<std::string> names;
-  {
-    static ScriptedPlayer unused;
-    player = &unused;
-    for (const Stage& s : Route()) {
-      legs.push_back(s.leg);
-      names.push_back(s.name);
-    }
-    player = nullptr;
+  for (const RouteStage& s : StoryRoute()) {
+    legs.push_back(s.leg);
+    names.push_back(s.name);
   }
+  // Every seed in every mode, a process each, so many at once.
+  const size_t runs = options.seeds.size() * options.modes.size();
   size_t next = 0;
   int running = 0;
-  while (next < options.seeds.size() || running > 0) {
-    if (next < options.seeds.size() && running < options.jobs) {
-      const uint32_t seed = options.seeds[next++];
+  while (next < runs || running > 0) {
+    if (next < runs && running < options.jobs) {
+      const uint32_t seed = options.seeds[next % options.seeds.size()];
+      const std::string mode = options.modes[next / options.seeds.size()];
+      next++;
       if (fork() == 0) {
         KitUseHeadless(true);
-        RunSeed(seed);
+        RunSeed(seed, mode);
         std::_Exit(0);
       }
       running++;
@@ -816,6 +940,8 @@ int main(int argc, char** argv) {
     int status = 0;
     if (wait(&status) > 0) running--;
   }
-  Report(legs, names);
+  std::vector<std::vector<SeedRow>> by_mode;
+  for (const std::string& mode : options.modes) by_mode.push_back(Report(mode, legs, names));
+  if (options.modes.size() > 1) ReportSideBySide(by_mode);
   return 0;
 }

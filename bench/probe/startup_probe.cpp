@@ -1,15 +1,29 @@
-// Preloaded into the real game by startup_time.sh and play_memory.sh: times
-// the start-up from exec to the first frame of the title menu, and tells
-// apart the time the loading takes from the time spent opening the window
-// and its renderer, presenting frames and sleeping between them (the flip
-// tests pace themselves to the 1/60 s tick, so their length says nothing
-// about the loading).
+// Preloaded into the real game by startup_time.sh, play_memory.sh and
+// walk_presents.sh: times the start-up from exec to the first frame of the
+// title menu, and tells apart the time the loading takes from the time spent
+// opening the window and its renderer, presenting frames and sleeping
+// between them (the flip tests pace themselves to the 1/60 s tick, so their
+// length says nothing about the loading). A present is a renderer's present
+// or an update of the window's own pixels, whichever the kit draws with.
 //
 // The title menu is the first frame shown after the first keyboard read:
 // nothing before the menu reads input. At that frame the probe prints one
 // line on stderr and, when SULVANETH_PROBE_EXIT is set, ends the program.
 // With SULVANETH_PROBE_FILES set it also prints, for every file of ./data/
-// opened before the title, the wall and main-thread CPU time so far.
+// opened before the title, the wall and main-thread CPU time so far. With
+// SULVANETH_PROBE_PRESENTS set it prints, after every present that ends a
+// second of wall time or more since the last such line, that span, the
+// presents in it (new pictures pushed to the window), the frames in it, the
+// late ones among them, and the whole process's CPU time in it:
+// "present-probe: t_s=12.00 span_s=1.017 presents=56 frames=61 late=0
+// cpu_ms=141.2". Where the kit draws the window's own pixels (always, on a
+// window drawn by the CPU) it sleeps once a frame, to the next 1/60 s tick
+// of the monotonic clock, and then pushes the frame's picture unless the
+// window shows it already (a frame that shows the picture before it again
+// is not pushed). So the main thread's sleeps that end at a tick count its
+// frames; a frame is late when its push ends after the next tick began, and
+// is not counted: a frame counts when its picture was on the window within
+// its tick, pushed then or already there.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <sys/syscall.h>
@@ -24,9 +38,14 @@ namespace {
 
 pid_t main_thread = 0;
 bool done = false;
-bool OnMain() { return !done && static_cast<pid_t>(syscall(SYS_gettid)) == main_thread; }
+bool OnMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == main_thread; }
+bool OnMain() { return !done && OnMainThread(); }
 
 bool keyboard_read = false;
+// The main thread's frames (sleeps that end at a 1/60 s tick), the late ones
+// among them, and when the tick of the last frame ends (monotonic ns).
+int64_t frames = 0, late = 0;
+int64_t tick_end_ns = 0;
 int presents = 0;
 // Wall and main-thread CPU time spent in what is left out.
 struct Spent {
@@ -98,6 +117,56 @@ void NoteFile(const char* path) {
                t0 ? (Now() - std::atoll(t0)) / 1e6 : -1.0, Now(CLOCK_THREAD_CPUTIME_ID) / 1e6);
 }
 
+// A sleep of the main thread until until_ns (monotonic): a frame when it
+// ends at a tick, as the kit's sleeps to the tick do (its ticks start a
+// microsecond after each 1/60 s of the clock, in whole microseconds).
+void NoteSleep(int64_t until_ns) {
+  const int64_t us = until_ns / 1000;
+  const int64_t tick = us * 60 / 1000000;
+  const int64_t into = us - (tick * 1000000 / 60 + 1);
+  if (into < -5 || into > 100) return;
+  ++frames;
+  tick_end_ns = (tick + 1) * 1000000 / 60 * 1000;
+}
+
+// The presents of each second, as told above.
+void NotePresentSecond() {
+  static const bool wanted = std::getenv("SULVANETH_PROBE_PRESENTS") != nullptr;
+  static int64_t mark = 0, mark_cpu = 0, mark_frames = 0, mark_late = 0;
+  static int count = 0;
+  if (!wanted) return;
+  const int64_t now = Now(CLOCK_MONOTONIC);
+  const int64_t cpu = Now(CLOCK_PROCESS_CPUTIME_ID);
+  if (mark == 0) mark = now, mark_cpu = cpu, mark_frames = frames, mark_late = late;
+  ++count;
+  if (now - mark < 1000000000) return;
+  std::fprintf(stderr, "present-probe: t_s=%.2f span_s=%.3f presents=%d frames=%lld late=%lld cpu_ms=%.1f\n",
+               now / 1e9, (now - mark) / 1e9, count,
+               static_cast<long long>((frames - mark_frames) - (late - mark_late)),
+               static_cast<long long>(late - mark_late), (cpu - mark_cpu) / 1e6);
+  mark = now, mark_cpu = cpu, mark_frames = frames, mark_late = late, count = 0;
+}
+
+// A present: timed and counted on the main thread; the title's report at
+// the first present after the first keyboard read.
+template <typename F>
+auto Present(F present) {
+  bool timed;
+  decltype(present()) result;
+  {
+    Timer timer(presenting);
+    timed = timer.timed();
+    result = present();
+  }
+  if (timed && tick_end_ns && Now(CLOCK_MONOTONIC) > tick_end_ns) ++late;
+  NotePresentSecond();
+  if (timed) {
+    ++presents;
+    if (keyboard_read) Report();
+  }
+  return result;
+}
+
 __attribute__((constructor)) void Start() { main_thread = static_cast<pid_t>(syscall(SYS_gettid)); }
 
 }  // namespace
@@ -142,15 +211,22 @@ int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect*
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {
   static auto real = Real<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
-  bool timed;
-  {
-    Timer timer(presenting);
-    timed = timer.timed();
-    real(renderer);
-  }
-  if (!timed) return;
-  ++presents;
-  if (keyboard_read) Report();
+  Present([&] { return real(renderer), 0; });
+}
+
+SDL_Surface* SDL_GetWindowSurface(SDL_Window* window) {
+  static auto real = Real<SDL_Surface* (*)(SDL_Window*)>("SDL_GetWindowSurface");
+  TIMED(opening, real(window));
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+  static auto real = Real<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
+  return Present([&] { return real(window); });
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+  static auto real = Real<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
+  return Present([&] { return real(window, rects, count); });
 }
 
 const Uint8* SDL_GetKeyboardState(int* numkeys) {
@@ -173,11 +249,16 @@ FILE* fopen64(const char* path, const char* mode) {
 
 int nanosleep(const struct timespec* req, struct timespec* rem) {
   static auto real = Real<int (*)(const struct timespec*, struct timespec*)>("nanosleep");
+  if (OnMainThread() && req) NoteSleep(Now(CLOCK_MONOTONIC) + req->tv_sec * 1000000000LL + req->tv_nsec);
   TIMED(sleeping, real(req, rem));
 }
 
 int clock_nanosleep(clockid_t clock, int flags, const struct timespec* req, struct timespec* rem) {
   static auto real = Real<int (*)(clockid_t, int, const struct timespec*, struct timespec*)>("clock_nanosleep");
+  if (OnMainThread() && req && clock == CLOCK_MONOTONIC) {
+    const int64_t ns = req->tv_sec * 1000000000LL + req->tv_nsec;
+    NoteSleep(flags & TIMER_ABSTIME ? ns : Now(CLOCK_MONOTONIC) + ns);
+  }
   TIMED(sleeping, real(clock, flags, req, rem));
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/field_fixture.h"
 
 #include "core/assets.h"
+#include "core/message_window.h"
 #include "core/scene.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -10,10 +11,7 @@ void FieldTest::SetUp() {
   GameTest::SetUp();
   ASSERT_EQ(StartKit(), 0);
   PrepareTexts();
-  LoadImageSheets();
-  LoadSoundEffects();
-  LoadSingleImages();
-  LoadThemes();
+  LoadAssets();
   for (int m = 0; m < 2; m++) {
     for (int x = 0; x < MAP_SIZE; x++) {
       for (int y = 0; y < MAP_SIZE; y++) {
@@ -50,4 +48,29 @@ int FieldTest::WalkOneStep(double seconds) {
     frames++;
   }
   return frames;
+}
+
+uint64_t WindowRowsFor(const char* cp932) {
+  SetDrawTarget(SCREEN_BACK);
+  DrawImageAt(10, 350, img_message_frame, 0);
+  ShowMessage(cp932, MSG_INSTANT, 0, PackColor(255, 255, 255));
+  return KitRegionHash(SCREEN_BACK, 20, 360, 440, 460);
+}
+
+uint64_t WindowRowsOnTalking() {
+  uint64_t rows = 0;
+  uint32_t typed_at = 0;
+  HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
+    if (now > 20000) in.closing = true;
+    if (now < 50) in.bits = INPUT_BUTTON1;
+    if (rows == 0 && now >= 50 && CountPixels(SCREEN_FRONT, 440, 450, 458, 468, Rgb565(255, 0, 0)) > 0) {
+      rows = KitRegionHash(SCREEN_FRONT, 20, 360, 440, 460);
+      typed_at = now;
+    }
+    if (rows != 0 && now < typed_at + 100) in.bits = INPUT_BUTTON1;
+  });
+  HeadlessSetClockMs(0);
+  RunFieldFrame();
+  HeadlessSetInput({});
+  return rows;
 }

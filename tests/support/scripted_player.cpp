@@ -1,17 +1,36 @@
 #include "tests/support/scripted_player.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "battle/battle_state.h"
 #include "battle/battle_view.h"
 #include "battle/magic.h"
 #include "core/field_view.h"
+#include "core/sjis.h"
 #include "core/state.h"
 #include "kit/kit.h"
 
 namespace {
+
+// A person at the keys: the time from a change on the screen to the hands
+// acting on it; how far off (in panorama units) it judges an enemy's middle
+// at most; how near the sight's middle it wants that middle before it
+// strikes; how long it turns with nothing in view before it strikes blind
+// (a whole turn is 800 units at 360 a second); how long it reads a message
+// once it is typed; and how long each of its boomerang presses and pauses
+// lasts (a press every 250 ms, the two buttons in turn).
+constexpr uint32_t kReactionMs = 250;
+constexpr int kAimErrorUnits = 4;
+constexpr int kOnTargetUnits = 8;
+constexpr uint32_t kLookAroundMs = 3000;
+constexpr uint32_t kReadMs = 1000;
+constexpr uint32_t kLapPhaseMs = 125;
+// How far a dazzled member's view is knocked aside, as a player learns it.
+constexpr int kKnockUnits = 48;
 
 uint16_t Rgb(int r, int g, int b) {
   return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
@@ -75,9 +94,9 @@ Place Arrive(Place p) {
       case BUILDING_WIDE_HOUSE:
         return {INTERIOR_MAP, cell.b, cell.c};
       case BUILDING_INN:
-        return {INTERIOR_MAP, INN_EXIT_X, INN_EXIT_Y - 1};
+        return {INTERIOR_MAP, INN_EXIT_CELL.x, INN_EXIT_CELL.y - 1};
       case BUILDING_SHOP:
-        return {INTERIOR_MAP, SHOP_EXIT_X, SHOP_EXIT_Y - 1};
+        return {INTERIOR_MAP, SHOP_EXIT_CELL.x, SHOP_EXIT_CELL.y - 1};
       default:
         break;
     }
@@ -144,9 +163,10 @@ int FirstStep(Place from, Place to) {
 
 }  // namespace
 
+// Each search keeps its own table: a visit may start another search (the
+// steps from a cell found to somewhere else) without disturbing this one.
 void VisitByDistance(FieldCell from, const std::function<bool(const FieldCell&, int steps)>& visit) {
-  static std::vector<int> dist(MAP_FILE_COUNT * MAP_SIZE * MAP_SIZE);
-  std::fill(dist.begin(), dist.end(), -1);
+  std::vector<int> dist(MAP_FILE_COUNT * MAP_SIZE * MAP_SIZE, -1);
   std::vector<Place> queue;
   queue.reserve(4096);
   const Place start{from.map, from.x, from.y};
@@ -221,6 +241,42 @@ bool BattleViewVisible() {
 
 bool SightVisible() { return Count(225, 120, 255, 150, Rgb(255, 70, 60)) > 20; }
 
+std::vector<int> EnemiesInView() {
+  // The view's columns with anything drawn on its black backdrop in the
+  // enemies' rows, every second column of every fourth row.
+  constexpr int kStep = 2, kColumns = VIEW_PIXELS / kStep, kPicture = 96, kSightMiddle = 240;
+  bool ink[kColumns];
+  for (int c = 0; c < kColumns; c++) {
+    ink[c] = false;
+    for (int y = ENEMY_TOP; y < ENEMY_TOP + kPicture && !ink[c]; y += 4) ink[c] = KitPixel(SCREEN_FRONT, c * kStep, y) != 0;
+  }
+  std::vector<int> middles;
+  for (int c = 0; c < kColumns;) {
+    if (!ink[c]) {
+      c++;
+      continue;
+    }
+    // A picture may have gaps of its own (wings, legs): gaps narrower than
+    // the space between two enemies' pictures belong to it.
+    int last = c;
+    for (int k = c + 1; k < kColumns && k - last <= 5; k++) {
+      if (ink[k]) last = k;
+    }
+    const int left = c * kStep, right = last * kStep + kStep - 1, width = right - left + 1;
+    if (left == 0 && width < kPicture) {
+      middles.push_back(right - kPicture / 2 - kSightMiddle);
+    } else if (right >= VIEW_PIXELS - kStep && width < kPicture) {
+      middles.push_back(left + kPicture / 2 - kSightMiddle);
+    } else {
+      // Enemies stand 100 units apart on the ring.
+      const int count = std::max(1, (width + 50) / 100);
+      for (int k = 0; k < count; k++) middles.push_back(left + (width - 100 * (count - 1)) / 2 + 100 * k - kSightMiddle);
+    }
+    c = last + 1;
+  }
+  return middles;
+}
+
 bool MessageArrowVisible() {
   // The "▼" blinks red and white in the corner of the message window, whose
   // light border must show too (a field's flowers are white as well).
@@ -246,7 +302,47 @@ void ScriptedPlayer::EndDetour() {
 
 void ScriptedPlayer::Attach() {
   HeadlessSetInput([this](uint32_t now, int64_t, HeadlessInput& in) { Poll(now, in); });
+  if (person_) HeadlessWatchText([this](int x, int y, const char* text) { ReadMessageText(x, y, text); });
 }
+
+ScriptedPlayer& ScriptedPlayer::PlayLikeAPerson(uint32_t seed) {
+  person_ = true;
+  person_random_.seed(seed);
+  return *this;
+}
+
+// The message window's rows as a person reads them: typed two bytes at a
+// time from x 20, 10 px a byte, 25 px a row from y 360; a row typed again
+// from its start is a new line, and the rows below it go with the older
+// message. What the sorceress is about is read there.
+void ScriptedPlayer::ReadMessageText(int x, int y, const char* text) {
+  if (x < 20 || x >= VIEW_PIXELS || y < 360 || (y - 360) % 25 != 0 || (y - 360) / 25 >= 4) return;
+  const int r = (y - 360) / 25;
+  const size_t at = static_cast<size_t>((x - 20) / 10);
+  if (at == 0) {
+    for (int k = r + 1; k < 4; k++) message_rows_[k].clear();  // the rest of an older message
+  }
+  message_rows_[r].resize(at, ' ');
+  message_rows_[r] += text;
+  static const std::string chant = Sjis("サシーピアの詠唱を始めた");
+  static const std::string cast = Sjis("サシーピアの魔法を使った");
+  static const std::string dazzled = Sjis("は目が眩んでいる");
+  const std::string shown = message_rows_[0] + message_rows_[1] + message_rows_[2] + message_rows_[3];
+  const auto says = [&shown](const std::string& words) {
+    for (size_t at = shown.find(words); at != std::string::npos; at = shown.find(words, at + 1)) {
+      if (at % 2 == 0) return true;  // on a letter's first byte
+    }
+    return false;
+  };
+  if (says(cast)) {
+    chant_read_ = false;
+  } else if (says(chant)) {
+    chant_read_ = true;
+  }
+  dazzled_read_ = says(dazzled);
+}
+
+bool ScriptedPlayer::SorceressChants() const { return person_ ? chant_read_ : boss_chanting == 1; }
 
 ScriptedPlayer& ScriptedPlayer::Choose(int option) {
   Add(Plan::kChoose, option);
@@ -294,6 +390,10 @@ ScriptedPlayer& ScriptedPlayer::RoamUntilVictories(int victories) {
   Add(Plan::kRoam, victories, -1);
   return *this;
 }
+ScriptedPlayer& ScriptedPlayer::RoamUntilBattlesEnd(int battles) {
+  Add(Plan::kRoam, battles, -1, 1);
+  return *this;
+}
 ScriptedPlayer& ScriptedPlayer::LeaveTown() {
   Add(Plan::kLeaveTown);
   return *this;
@@ -329,7 +429,12 @@ void ScriptedPlayer::HearBattleEnds() {
 
 void ScriptedPlayer::EndBattle() {
   const bool was_on = in_battle_;
-  if (in_battle_) Note("the battle is over");
+  if (in_battle_) {
+    Note("the battle is over");
+    battles_ended_++;
+  }
+  chant_read_ = false;
+  aiming_ = false;
   in_battle_ = false;
   pending_choice_ = -1;
   moves_toward_ = 0;
@@ -372,13 +477,14 @@ int ScriptedPlayer::ChooseCommand() {
   const Combatant& m = combatants[s];
   const bool can_cast = m.status[STATUS_SILENCE] < 1;
   const SpellOffer offer = OfferSpells(m.mp, m.level);
-  if (s == MEMBER_HERO && can_cast && boss_chanting == 1 && FilmOffered(m.mp) && m.status[STATUS_REFLECT] != 1) {
+  const bool chanting = SorceressChants();
+  if (s == MEMBER_HERO && can_cast && chanting && FilmOffered(m.mp) && m.status[STATUS_REFLECT] != 1) {
     next_menus_ = {0};
     return 1;
   }
   // Her great spell would kill whoever it strikes unguarded: until the film
   // is spread, the others brace for it.
-  if (boss_chanting == 1 && m.status[STATUS_REFLECT] != 1) return 3;
+  if (chanting && m.status[STATUS_REFLECT] != 1) return 3;
   if (s == MEMBER_MAGE && can_cast && offer.on[SPELL_RAKE_P]) {
     int worst = -1;
     for (int i = 0; i < PARTY_SIZE; i++) {
@@ -438,31 +544,156 @@ void ScriptedPlayer::Fight(uint32_t now, HeadlessInput& in) {
     return;
   }
   if (SightVisible()) {
-    // Turn toward the nearest standing enemy and strike once it is well inside the sight.
-    const int v = static_cast<int>(battle.view);
-    int best = 1000;
-    for (int s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) {
-      if (!IsStanding(combatants[s])) continue;
-      const int d = RingOffset(combatants[s].battle_position, v);
-      if (std::abs(d) < std::abs(best)) best = d;
-    }
-    if (best == 1000 || std::abs(best) <= 8) {
-      Tap(now, INPUT_BUTTON1, 40, 100, in);
+    if (person_) {
+      AimLikeAPerson(now, in);
     } else {
-      in.bits = best > 0 ? INPUT_RIGHT : INPUT_LEFT;
+      AimAtOnce(now, in);
     }
     return;
   }
-  if (MessageArrowVisible()) {
-    Tap(now, INPUT_BUTTON1, 40, 140, in);
-    return;
-  }
+  aiming_ = false;
+  if (AnswerMessage(now, in)) return;
   if (alternate_for_laps_) {
-    // Button 2 alone, nothing, button 3 alone, nothing: 40 ms each.
-    const uint32_t phase = (now / 40) % 4;
+    // Button 2 alone, nothing, button 3 alone, nothing: 40 ms each, or as
+    // a person presses them.
+    const uint32_t phase = (now / (person_ ? kLapPhaseMs : 40)) % 4;
     if (phase == 0) in.bits = INPUT_BUTTON2;
     if (phase == 2) in.bits = INPUT_BUTTON3;
   }
+}
+
+// Turns toward the nearest standing enemy on the ring and strikes once it is
+// well inside the sight.
+void ScriptedPlayer::AimAtOnce(uint32_t now, HeadlessInput& in) {
+  const int v = static_cast<int>(battle.view);
+  int best = 1000;
+  for (int s = FIRST_ENEMY_SLOT; s < COMBATANT_COUNT; s++) {
+    if (!IsStanding(combatants[s])) continue;
+    const int d = RingOffset(combatants[s].battle_position, v);
+    if (std::abs(d) < std::abs(best)) best = d;
+  }
+  if (best == 1000 || std::abs(best) <= 8) {
+    Tap(now, INPUT_BUTTON1, 40, 100, in);
+  } else {
+    in.bits = best > 0 ? INPUT_RIGHT : INPUT_LEFT;
+  }
+}
+
+// Turns as a person does, from what the view shows: toward the enemy nearest
+// the sight, or one way round to look when none is in view. It takes in
+// what it sees a reaction time late: it lets go once it sees the sight over
+// the enemy, which by then has gone past; it sees where it stopped, turns
+// back for as long as it judges the gap to need, and looks again; and it
+// strikes once it sees the sight still over the enemy's middle, as it judges
+// it (a few units off).
+void ScriptedPlayer::AimLikeAPerson(uint32_t now, HeadlessInput& in) {
+  if (!aiming_) {
+    aiming_ = true;
+    glances_.clear();
+    aim_step_ = AimStep::kTurning;
+    aim_hold_ = 0;
+    aim_error_ = std::uniform_int_distribution<int>(-kAimErrorUnits, kAimErrorUnits)(person_random_);
+    last_enemy_seen_ = now;
+    if (dazzled_read_) {
+      // It cannot see: once it acts, back by the knock one way or the other.
+      aim_step_ = AimStep::kGuessing;
+      aim_hold_ = std::uniform_int_distribution<int>(0, 1)(person_random_) == 0 ? INPUT_LEFT : INPUT_RIGHT;
+      aim_until_ = now + kReactionMs + static_cast<uint32_t>(kKnockUnits * 1000.0 / AIM_SPEED);
+      Note("is dazzled and guesses");
+    }
+  }
+  if (aim_step_ == AimStep::kGuessing) {
+    if (now < aim_until_) {
+      in.bits = aim_until_ - now <= static_cast<uint32_t>(kKnockUnits * 1000.0 / AIM_SPEED) ? aim_hold_ : 0;
+      return;
+    }
+    aim_hold_ = 0;
+    aim_step_ = AimStep::kStruck;
+    Note("strikes");
+    Tap(now, INPUT_BUTTON1, 40, 100, in);
+    return;
+  }
+  Glance glance{now, false, 0};
+  for (int middle : EnemiesInView()) {
+    if (!glance.any || std::abs(middle) < std::abs(glance.offset)) glance.offset = middle;
+    glance.any = true;
+  }
+  glances_.push_back(glance);
+  while (glances_.size() > 1 && now - glances_[1].at >= kReactionMs) glances_.pop_front();
+  const Glance seen = glances_.front();
+  const int judged = seen.offset + aim_error_;
+  const int toward = judged > 0 ? INPUT_RIGHT : INPUT_LEFT;
+  const auto strike = [&] {
+    aim_hold_ = 0;
+    aim_step_ = AimStep::kStruck;
+    Note("strikes");
+    Tap(now, INPUT_BUTTON1, 40, 100, in);
+  };
+  // The sight has only just come: nothing taken in yet.
+  if (now - seen.at < kReactionMs) {
+    in.bits = aim_hold_;
+    return;
+  }
+  if (seen.any) last_enemy_seen_ = seen.at;
+  switch (aim_step_) {
+    case AimStep::kTurning:
+      if (!seen.any) {
+        // Nothing in view: round one way to look, and blind after a whole turn.
+        if (now - last_enemy_seen_ > kLookAroundMs) return strike();
+        aim_hold_ = INPUT_RIGHT;
+      } else if (std::abs(judged) <= kOnTargetUnits || (aim_hold_ != 0 && aim_hold_ != toward)) {
+        // Over it, or gone past it: it stops, and strikes if it was still.
+        if (aim_hold_ == 0) return strike();
+        aim_hold_ = 0;
+        aim_step_ = AimStep::kSettling;
+        aim_until_ = now + kReactionMs;
+      } else {
+        aim_hold_ = toward;
+      }
+      break;
+    case AimStep::kSettling:
+      if (now < aim_until_) break;
+      if (!seen.any) {
+        aim_step_ = AimStep::kTurning;
+        break;
+      }
+      if (std::abs(judged) <= kOnTargetUnits) return strike();
+      aim_hold_ = toward;
+      aim_until_ = now + static_cast<uint32_t>(std::abs(judged) * 1000.0 / AIM_SPEED);
+      aim_step_ = AimStep::kNudging;
+      break;
+    case AimStep::kNudging:
+      if (now < aim_until_) break;
+      aim_hold_ = 0;
+      aim_step_ = AimStep::kSettling;
+      aim_until_ = now + kReactionMs;
+      break;
+    case AimStep::kGuessing:
+    case AimStep::kStruck:
+      aim_hold_ = 0;
+      break;
+  }
+  in.bits = aim_hold_;
+}
+
+// Answers a message waiting under its "▼": at once, or as a person does,
+// once it has read it for a while. True while one waits.
+bool ScriptedPlayer::AnswerMessage(uint32_t now, HeadlessInput& in) {
+  if (!MessageArrowVisible()) {
+    reading_ = false;
+    return false;
+  }
+  MarkActive(now);
+  if (person_) {
+    if (!reading_) {
+      reading_ = true;
+      reading_since_ = now;
+    }
+    if (now - reading_since_ < kReadMs) return true;
+  }
+  reading_ = false;
+  Tap(now, INPUT_BUTTON1, 40, 140, in);
+  return true;
 }
 
 void ScriptedPlayer::Note(const std::string& line) {
@@ -479,7 +710,10 @@ void ScriptedPlayer::MarkActive(uint32_t now) {
 void ScriptedPlayer::Poll(uint32_t now, HeadlessInput& in) {
   if (held_key_ >= 0) in.keys[held_key_] = true;
   if (closing_ || now > limit_ms_) {
-    if (!closing_) Note("time is up");
+    if (!closing_) {
+      Note("time is up");
+      out_of_time_ = true;
+    }
     closing_ = true;
     in.closing = true;
     return;
@@ -531,11 +765,7 @@ void ScriptedPlayer::Look(uint32_t now, HeadlessInput& in) {
     }
     return;
   }
-  if (MessageArrowVisible()) {
-    MarkActive(now);
-    Tap(now, INPUT_BUTTON1, 40, 140, in);
-    return;
-  }
+  if (AnswerMessage(now, in)) return;
   if (on_field_walk_ && scene == SCENE_FIELD && !plans_.empty() &&
       (plans_.front().kind == Plan::kWalk || plans_.front().kind == Plan::kRoam)) {
     on_field_walk_();
@@ -635,15 +865,17 @@ bool ScriptedPlayer::RunPlan(uint32_t now, HeadlessInput& in) {
       plans_.pop_front();
       MarkActive(now);
       return true;
-    case Plan::kRoam:
-      if (plan.b < 0) plan.b = victories_ + plan.a;
-      if (victories_ >= plan.b) {
-        Note("has won " + std::to_string(victories_) + " battles");
+    case Plan::kRoam: {
+      const int count = plan.c == 1 ? battles_ended_ : victories_;
+      if (plan.b < 0) plan.b = count + plan.a;
+      if (count >= plan.b) {
+        Note("has won " + std::to_string(victories_) + " battles of " + std::to_string(battles_ended_));
         plans_.pop_front();
         MarkActive(now);
         return true;
       }
       return Roam(plan, in);
+    }
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,30 @@ class ScriptedPlayer {
     alternate_for_laps_ = on;
     return *this;
   }
+  // Plays as a person does, not as fast as the game lets it: it aims from
+  // what the battle view shows alone (the enemies drawn within it), turning
+  // until the sight is over one; it notices where the sight stands only a
+  // reaction time later, so it overshoots, stops and corrects, and it judges
+  // an enemy's middle with an error of a few panorama units; it reads each
+  // message for a second after it is typed before answering it; it presses
+  // the boomerang's buttons in turn no faster than four times a second; and
+  // it knows the sorceress chants only from her line in the message window.
+  // A member who is dazzled (the message says so) sees a black view: it
+  // guesses which way the view was knocked aside and turns back that far
+  // before it strikes. `seed` draws its aim errors and guesses.
+  ScriptedPlayer& PlayLikeAPerson(uint32_t seed);
+  bool PlaysLikeAPerson() const { return person_; }
+  // Whether it knows that the sorceress chants her great spell: from her
+  // line in the message window (a person), or from the game (the bot).
+  bool SorceressChants() const;
   // Walks out of the town or building it stands in (nothing when outside).
   ScriptedPlayer& LeaveTown();
   // Walks to and fro by the cell where it stands until it has won this many
   // more battles (the victory fanfare heard).
   ScriptedPlayer& RoamUntilVictories(int victories);
+  // The same until this many more battles have ended, won or not (a battle
+  // its script ends).
+  ScriptedPlayer& RoamUntilBattlesEnd(int battles);
 
   // Plans added between these two calls go before the plans waiting, in the
   // order added: a detour decided during play (a rest, a fight), after which
@@ -85,6 +105,10 @@ class ScriptedPlayer {
     *y = plans_.front().c;
     return true;
   }
+  // Whether the plan in front is a roam (fighting beside a cell).
+  bool Roaming() const { return !plans_.empty() && plans_.front().kind == Plan::kRoam; }
+  // Whether the time limit closed the game.
+  bool OutOfTime() const { return out_of_time_; }
   int Victories() const { return victories_; }
   int BattlesSeen() const { return battles_seen_; }
   bool Done() const { return plans_.empty(); }
@@ -119,6 +143,10 @@ class ScriptedPlayer {
   int ChooseCommand();
   bool Roam(Plan& plan, HeadlessInput& in);
   bool FieldStandsStill(Plan& plan, uint32_t now);
+  bool AnswerMessage(uint32_t now, HeadlessInput& in);
+  void AimAtOnce(uint32_t now, HeadlessInput& in);
+  void AimLikeAPerson(uint32_t now, HeadlessInput& in);
+  void ReadMessageText(int x, int y, const char* text);
 
   std::deque<Plan> plans_;
   std::string log_;
@@ -133,6 +161,7 @@ class ScriptedPlayer {
   int quiet_presents_ = 0;
   int held_key_ = -1;
   bool closing_ = false;
+  bool out_of_time_ = false;
   int unplanned_option_ = -1;
   std::function<void()> on_battle_begins_;
   std::function<void()> on_battle_look_;
@@ -160,7 +189,33 @@ class ScriptedPlayer {
   bool rearm_ = false;
   int battles_seen_ = 0;
   int victories_ = 0;
+  int battles_ended_ = 0;
   size_t heard_ = 0;
+  // Playing as a person: its aim errors, when it first saw the message
+  // waiting that it reads, and what the message window shows, row by row.
+  bool person_ = false;
+  std::mt19937 person_random_;
+  uint32_t reading_since_ = 0;
+  bool reading_ = false;
+  std::string message_rows_[4];
+  bool chant_read_ = false;
+  bool dazzled_read_ = false;
+  // Aiming as a person: what it saw of the view, glance by glance (the
+  // offset of the enemy nearest the sight, or none), of which it has taken
+  // in those a reaction time old; the direction held, and its error.
+  struct Glance {
+    uint32_t at;
+    bool any;
+    int offset;
+  };
+  enum class AimStep { kTurning, kSettling, kNudging, kGuessing, kStruck };
+  std::deque<Glance> glances_;
+  bool aiming_ = false;
+  AimStep aim_step_ = AimStep::kTurning;
+  int aim_hold_ = 0;
+  int aim_error_ = 0;
+  uint32_t aim_until_ = 0;
+  uint32_t last_enemy_seen_ = 0;
   // Roaming: the two cells walked between.
   int roam_map_ = -1, roam_x_ = 0, roam_y_ = 0, roam_dir_ = 0;
 };
@@ -176,7 +231,8 @@ struct FieldCell {
 // depends on the door last used.
 FieldCell NearestCell(FieldCell from, const std::function<bool(const FieldCell&)>& wanted, int* steps = nullptr);
 // The same search, visiting every cell it reaches nearest first with its
-// number of steps, until `visit` returns true.
+// number of steps, until `visit` returns true. A visit may start a search of
+// its own.
 void VisitByDistance(FieldCell from, const std::function<bool(const FieldCell&, int steps)>& visit);
 // Whether the party can stand on the cell (no blocking tile, nobody there).
 bool CellEnterable(int map, int x, int y);
@@ -191,3 +247,8 @@ bool MessageArrowVisible();
 bool BattleViewVisible();
 // Whether the aiming sight stands in the middle of the battle view.
 bool SightVisible();
+// The enemies the battle view shows, as a person sees them: how far each
+// picture's middle stands right (+) or left (-) of the sight's, in pixels
+// (panorama units). A picture cut by the view's edge is taken to go on
+// beyond it, and pictures that touch are told apart by their width.
+std::vector<int> EnemiesInView();

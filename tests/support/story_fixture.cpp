@@ -90,10 +90,7 @@ void StoryTest::SetUp() {
   HeadlessSeedRandom(7);
   ASSERT_EQ(StartKit(), 0);
   PrepareTexts();
-  LoadImageSheets();
-  LoadSoundEffects();
-  LoadSingleImages();
-  LoadThemes();
+  LoadAssets();
   SetDrawTarget(SCREEN_BACK);
   ClearDrawTarget();
   DrawImageAt(10, 350, img_message_frame, 0);

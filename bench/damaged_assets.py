@@ -1,0 +1,648 @@
+#!/usr/bin/env python3
+"""The damaged-asset matrix of bench/damaged_assets.sh (see there).
+
+    damaged_assets.py WORK [--jobs N] [--cut-step K] [--slots GLOBS] [--no-term] [--together]
+
+WORK holds build/ (the game, the probes and a pristine data/); the inputs
+made here go to WORK/inputs, each run gets WORK/runs/<n>/ whose data/ holds
+hard links to the pristine files and the damaged ones, removed after.
+
+--together runs, instead of one slot at a time, the worst kinds in every
+slot of their sort at once: each of the biggest pictures in every picture
+slot, each long MP3 and a WAV of just under 10 s (the longest sound decoded
+whole) in every sound slot, and each picture kind with each sound kind.
+"""
+import argparse
+import concurrent.futures
+import fnmatch
+import math
+import os
+import random
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import threading
+import time
+import zlib
+
+# ---- the slots: every file the game draws or plays --------------------------
+# Loaded at start-up (core/assets.cpp, core/startup.cpp), before the title.
+START_PICTURES = (["title.bmp"] + [f"map{i:02}.bmp" for i in range(9)] +
+                  [f"enemy{i}.bmp" for i in range(4)] + ["helper.bmp", "char1.bmp", "char2.bmp"] +
+                  [f"status{i}.bmp" for i in range(1, 9)] + [f"effect{i:02}.bmp" for i in range(5)])
+START_SOUNDS = [f"snd{i:02}.wav" for i in range(19)] + [f"data80{i}.dat" for i in range(4)]
+# Opened by name deep in the story (events/): run with the story probe.
+STORY_PICTURES = ["data070.dat", "data071.dat"]
+STORY_SOUNDS = ["data804.dat", "data805.dat", "data806.dat"]
+
+TITLE_SECONDS = 2.0            # start to the title (or to the end of the story probe)
+PEAK_KB = 100 * 1024           # the whole process's peak resident memory
+STDERR_BYTES = 64 * 1024
+TERM_SECONDS = 2.0             # from SIGTERM to the end
+HARD_SECONDS = 10.0            # a run still going by then is killed (and flagged)
+JUNK_BYTES = 100 << 20
+
+
+def log(*a):
+    print(*a, file=sys.stderr, flush=True)
+
+
+# ---- making the inputs ------------------------------------------------------
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def ogg_crc(page):
+    crc = 0
+    for byte in page:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7 if crc & 0x80000000 else crc << 1) & 0xFFFFFFFF
+    return crc
+
+
+def convert_tool():
+    # The real ImageMagick, by its own name where it has one.
+    return shutil.which("convert-im6.q16") or "convert"
+
+
+def run_tool(args, **kw):
+    subprocess.run(args, check=True, stdout=kw.pop("stdout", subprocess.DEVNULL), stderr=subprocess.DEVNULL, **kw)
+
+
+def write_ppm(path, w, h):
+    """A picture with something in it: gradients and a grid."""
+    row = bytearray()
+    rows = []
+    for y in range(0, h, 1):
+        if y % 64 == 0 or not rows:
+            row = bytearray()
+            for x in range(w):
+                row += bytes(((x * 255) // w, (y * 255) // h, 255 if (x // 32 + y // 32) % 2 else 64))
+        rows.append(bytes(row))
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (w, h))
+        for r in rows:
+            f.write(r)
+
+
+def make_inputs(work, data, slots_pictures, slots_sounds):
+    inputs = os.path.join(work, "inputs")
+    os.makedirs(inputs, exist_ok=True)
+    convert = convert_tool()
+    log("making the inputs ...")
+    # Every picture's PNG and JPEG form.
+    for name in slots_pictures:
+        src = os.path.join(data, name)
+        bmp = os.path.join(inputs, name + ".bmp")
+        shutil.copyfile(src, bmp)
+        run_tool([convert, "bmp:" + bmp, "png:" + os.path.join(inputs, name + ".png")])
+        with open(os.path.join(inputs, name + ".jpg"), "wb") as out:
+            run_tool(["cjpeg", "-quality", "90", bmp], stdout=out)
+    # The biggest pictures the loader takes, and JPEGs at the side limit that it refuses.
+    big = {}
+    ppm4096 = os.path.join(inputs, "4096x4096.ppm")
+    ppm4096x2048 = os.path.join(inputs, "4096x2048.ppm")
+    ppm2048 = os.path.join(inputs, "2048x2048.ppm")
+    write_ppm(ppm4096, 4096, 4096)
+    write_ppm(ppm4096x2048, 4096, 2048)
+    write_ppm(ppm2048, 2048, 2048)
+    scans = os.path.join(inputs, "multi-scan.txt")
+    with open(scans, "w") as f:
+        f.write("0;\n1;\n2;\n")  # one component a scan, all coefficients: a sequential multi-scan file
+
+    def jpeg(out, ppm, *opts):
+        with open(out, "wb") as f:
+            run_tool(["cjpeg", "-quality", "85", *opts, ppm], stdout=f)
+        return out
+
+    big["png-4096x4096"] = os.path.join(inputs, "big-4096x4096.png")
+    run_tool([convert, "ppm:" + ppm4096, "png24:" + big["png-4096x4096"]])
+    big["png-interlaced-4096x2048"] = os.path.join(inputs, "big-interlaced-4096x2048.png")
+    run_tool([convert, "ppm:" + ppm4096x2048, "-interlace", "PNG", "png24:" + big["png-interlaced-4096x2048"]])
+    big["bmp-4096x2048"] = os.path.join(inputs, "big-4096x2048.bmp")
+    run_tool([convert, "ppm:" + ppm4096x2048, "bmp3:" + big["bmp-4096x2048"]])
+    big["jpg-baseline-4096x2048"] = jpeg(os.path.join(inputs, "big-baseline-4096x2048.jpg"), ppm4096x2048,
+                                         "-sample", "1x1")
+    big["jpg-progressive-2048"] = jpeg(os.path.join(inputs, "big-progressive-2048.jpg"), ppm2048,
+                                       "-sample", "1x1", "-progressive")
+    big["jpg-multiscan-2048"] = jpeg(os.path.join(inputs, "big-multiscan-2048.jpg"), ppm2048,
+                                     "-sample", "1x1", "-scans", scans)
+    big["jpg-progressive-4096"] = jpeg(os.path.join(inputs, "side-progressive-4096.jpg"), ppm4096, "-progressive")
+    big["jpg-multiscan-4096"] = jpeg(os.path.join(inputs, "side-multiscan-4096.jpg"), ppm4096, "-scans", scans)
+    for p in (ppm4096, ppm4096x2048, ppm2048):
+        os.remove(p)
+    with open(big["jpg-multiscan-4096"], "rb") as f:
+        head = f.read(4096)
+    assert b"\xff\xc0" in head or b"\xff\xc1" in head, "the multi-scan JPEG is not sequential"
+    # Long low-rate MP3s, from a tone that wanders.
+    mp3 = {}
+    for minutes in (2, 10):
+        wav = os.path.join(inputs, f"tone-{minutes}min.wav")
+        rate, n = 8000, 8000 * 60 * minutes
+        samples = bytearray()
+        for i in range(n):
+            samples += struct.pack("<h", int(8000 * math.sin(i * (0.05 + 0.02 * math.sin(i / 40000.0)))))
+        with open(wav, "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", 36 + len(samples)) + b"WAVEfmt " +
+                    struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16) + b"data" +
+                    struct.pack("<I", len(samples)) + samples)
+        out = os.path.join(inputs, f"long-{minutes}min.mp3")
+        run_tool(["lame", "--quiet", "-m", "m", "-b", "8", "--resample", "8", wav, out])
+        os.remove(wav)
+        mp3[f"mp3-{minutes}min"] = out
+    junk = os.path.join(inputs, "junk.bin")
+    with open(junk, "wb") as f:
+        f.write(random.Random(20).randbytes(JUNK_BYTES))
+    return inputs, big, mp3, junk
+
+
+# ---- header sizes at their limits -------------------------------------------
+
+def put(b, at, fmt, v):
+    b = bytearray(b)
+    struct.pack_into(fmt, b, at, v)
+    return bytes(b)
+
+
+def bmp_limits(b):
+    return {
+        "bmp-4097-wide": put(b, 18, "<i", 4097),
+        "bmp-4096x4096": put(put(b, 18, "<i", 4096), 22, "<i", 4096),
+        "bmp-4096x2048-claimed": put(put(b, 18, "<i", 4096), 22, "<i", 2048),
+        "bmp-0-wide": put(b, 18, "<i", 0),
+        "bmp-minus-1-wide": put(b, 18, "<i", -1),
+        "bmp-most-negative-high": put(b, 22, "<i", -2**31),
+        "bmp-pixels-past-end": put(b, 10, "<I", 0xFFFFFFFF),
+        "bmp-header-size-max": put(b, 14, "<I", 0xFFFFFFFF),
+        "bmp-0-bits": put(b, 28, "<H", 0),
+        "bmp-65535-bits": put(b, 28, "<H", 0xFFFF),
+        "bmp-palette-max": put(b, 46, "<I", 0xFFFFFFFF),
+    }
+
+
+def png_limits(b):
+    ihdr = bytearray(b[16:29])
+
+    def with_ihdr(w, h, interlace=None):
+        d = bytearray(ihdr)
+        struct.pack_into(">II", d, 0, w, h)
+        if interlace is not None:
+            d[12] = interlace
+        return b[:8] + png_chunk(b"IHDR", bytes(d)) + b[33:]
+
+    after = 33  # the chunk after IHDR
+    return {
+        "png-4097-wide": with_ihdr(4097, 1),
+        "png-4096x4096-claimed": with_ihdr(4096, 4096),
+        "png-interlaced-4096x4096-claimed": with_ihdr(4096, 4096, 1),
+        "png-2^31-wide": with_ihdr(2**31 - 1, 1),
+        "png-chunk-length-max": put(b, after, ">I", 0x7FFFFFFF),
+        "png-chunk-length-past-end": put(b, after, ">I", len(b)),
+    }
+
+
+def jpeg_limits(b):
+    out = {}
+    sof = next(i for i in range(2, len(b) - 1) if b[i] == 0xFF and b[i + 1] in (0xC0, 0xC1, 0xC2))
+    out["jpg-65535-a-side"] = put(put(b, sof + 5, ">H", 0xFFFF), sof + 7, ">H", 0xFFFF)
+    out["jpg-4096x4096-claimed"] = put(put(b, sof + 5, ">H", 4096), sof + 7, ">H", 4096)
+    out["jpg-0-high"] = put(b, sof + 5, ">H", 0)
+    out["jpg-255-components"] = put(b, sof + 9, "B", 255)
+    out["jpg-sampling-0"] = put(b, sof + 11, "B", 0)
+    out["jpg-sampling-ff"] = put(b, sof + 11, "B", 0xFF)
+    out["jpg-segment-length-max"] = put(b, 4, ">H", 0xFFFF)
+    return out
+
+
+def wav_limits(b):
+    fmt = b.find(b"fmt ")
+    data = b.find(b"data")
+    return {
+        "wav-riff-size-max": put(b, 4, "<I", 0xFFFFFFFF),
+        "wav-data-size-max": put(b, data + 4, "<I", 0xFFFFFFFF),
+        "wav-data-size-2^31": put(b, data + 4, "<I", 0x7FFFFFFF),
+        "wav-fmt-size-max": put(b, fmt + 4, "<I", 0xFFFFFFFF),
+        "wav-0-channels": put(b, fmt + 10, "<H", 0),
+        "wav-65535-channels": put(b, fmt + 10, "<H", 0xFFFF),
+        "wav-rate-0": put(b, fmt + 12, "<I", 0),
+        "wav-rate-max": put(b, fmt + 12, "<I", 0xFFFFFFFF),
+        "wav-block-align-0": put(b, fmt + 20, "<H", 0),
+        "wav-0-bits": put(b, fmt + 22, "<H", 0),
+        "wav-65535-bits": put(b, fmt + 22, "<H", 0xFFFF),
+    }
+
+
+def ogg_limits(b):
+    """Fields of the Vorbis identification header, with the page's CRC made right again."""
+    nseg = b[26]
+    packet = 27 + nseg
+    page_end = packet + sum(b[27:27 + nseg])
+
+    def patched(at, fmt, v):
+        page = bytearray(b[:page_end])
+        struct.pack_into(fmt, page, packet + at, v)
+        struct.pack_into("<I", page, 22, 0)
+        struct.pack_into("<I", page, 22, ogg_crc(page))
+        return bytes(page) + b[page_end:]
+
+    return {
+        "ogg-255-channels": patched(11, "B", 255),
+        "ogg-0-channels": patched(11, "B", 0),
+        "ogg-rate-max": patched(12, "<I", 0xFFFFFFFF),
+        "ogg-rate-1": patched(12, "<I", 1),
+        "ogg-blocksizes-max": patched(28, "B", 0xFF),
+    }
+
+
+def mp3_limits():
+    # An ID3v2 tag that claims 256 MB, then nothing.
+    return {"mp3-id3-size-max": b"ID3\x04\x00\x00\x7f\x7f\x7f\x7f" + bytes(64)}
+
+
+def limits_for(b):
+    if b[:2] == b"BM":
+        return bmp_limits(b)
+    if b[:4] == b"\x89PNG":
+        return png_limits(b)
+    if b[:2] == b"\xff\xd8":
+        return jpeg_limits(b)
+    if b[:4] == b"RIFF":
+        return wav_limits(b)
+    if b[:4] == b"OggS":
+        return ogg_limits(b)
+    return {}
+
+
+# ---- the runs -----------------------------------------------------------------
+
+class Job:
+    """A run: the damage put in each of its slots ((slot, make) pairs)."""
+    __slots__ = ("n", "slot", "kind", "story", "damages", "term_at", "named_once")
+
+    def __init__(self, slot, kind, story, damages, term_at=None, named_once=False):
+        self.slot, self.kind, self.story, self.damages = slot, kind, story, damages
+        self.term_at, self.named_once = term_at, named_once
+        self.n = 0
+
+
+def flipped(b, seed):
+    rng = random.Random(seed)
+    b = bytearray(b)
+    if not b:
+        return bytes(b)
+    for _ in range(4):  # in the header
+        i = rng.randrange(min(64, len(b)))
+        b[i] ^= 1 << rng.randrange(8)
+    for _ in range(max(16, len(b) // 2000)):
+        i = rng.randrange(len(b))
+        b[i] ^= 1 << rng.randrange(8)
+    return bytes(b)
+
+
+def build_jobs(args, inputs, big, mp3, junk):
+    jobs = []
+    globs = [g for g in (args.slots or "*").split(",") if g]
+    picture_slots = [(s, False) for s in START_PICTURES] + [(s, True) for s in STORY_PICTURES]
+    sound_slots = [(s, False) for s in START_SOUNDS] + [(s, True) for s in STORY_SOUNDS]
+    cuts = list(range(1, 257, args.cut_step))
+    term_rng = random.Random(7)
+
+    def add(slot, story, kind, make, named_once=False, term=True):
+        jobs.append(Job(slot, kind, story, [(slot, make)], None, named_once))
+        if term and not args.no_term:
+            jobs.append(Job(slot, kind + " +SIGTERM", story, [(slot, make)], term_rng.uniform(0.0, 1.2), named_once))
+
+    for slot, story in picture_slots + sound_slots:
+        if not any(fnmatch.fnmatch(slot, g) for g in globs):
+            continue
+        picture = (slot, story) in picture_slots
+        with open(os.path.join(args.work, "build", "data", slot), "rb") as f:
+            original = f.read()
+        # The kinds that are not a file's bytes.
+        add(slot, story, "missing", ("missing",), named_once=True)
+        add(slot, story, "empty", ("bytes", b""), named_once=True)
+        add(slot, story, "folder", ("dir",), named_once=True)
+        add(slot, story, "FIFO", ("fifo",), named_once=True)
+        add(slot, story, "link to /dev/zero", ("link", "/dev/zero"), named_once=True)
+        add(slot, story, "link to /dev/urandom", ("link", "/dev/urandom"), named_once=True)
+        forms = {"own": original}
+        if picture:
+            for form in ("png", "jpg"):
+                with open(os.path.join(inputs, slot + "." + form), "rb") as f:
+                    forms[form] = f.read()
+            for kind, path in big.items():
+                add(slot, story, kind, ("file", path))
+        else:
+            with open(mp3["mp3-2min"], "rb") as f:
+                forms["mp3"] = f.read()
+            for kind, path in mp3.items():
+                add(slot, story, kind, ("file", path))
+            for kind, b in mp3_limits().items():
+                add(slot, story, kind, ("bytes", b))
+        for form, b in forms.items():
+            for kind, damaged in limits_for(b).items():
+                add(slot, story, kind, ("bytes", damaged))
+            for cut in cuts:
+                if cut < len(b):
+                    add(slot, story, f"{form} cut at {cut}", ("bytes", lambda b=b, cut=cut: b[:cut]), term=False)
+            for pct in (25, 50, 99):
+                add(slot, story, f"{form} cut at {pct}%", ("bytes", lambda b=b, pct=pct: b[:len(b) * pct // 100]))
+            for seed in range(1, 5):
+                add(slot, story, f"{form} flipped bits #{seed}",
+                    ("bytes", lambda b=b, seed=seed: flipped(b, seed * 1000 + len(b))))
+            add(slot, story, f"{form} + 100 MB of junk", ("junk", b))
+    number(jobs)
+    return jobs
+
+
+def number(jobs):
+    for n, job in enumerate(jobs):
+        job.n = n
+
+
+TOGETHER = {"pictures": "every picture", "sounds": "every sound", "both": "every file"}
+
+
+def build_together_jobs(args, big, mp3, wav10):
+    """The worst kinds in every slot of their sort at once: the game for the
+    slots it loads at start-up, the story probe for all of them."""
+    jobs = []
+    term_rng = random.Random(8)
+    picture_kinds = [(kind, ("file", path)) for kind, path in big.items()]
+    sound_kinds = [(kind, ("file", path)) for kind, path in mp3.items()] + [("wav-9.9s", ("file", wav10))]
+    runs = ([("pictures", p, None) for p in picture_kinds] + [("sounds", None, s) for s in sound_kinds] +
+            [("both", p, s) for p in picture_kinds for s in sound_kinds])
+    for sort, picture, sound in runs:
+        kind = " + ".join(k for k, _ in filter(None, (picture, sound)))
+        for story in (False, True):
+            damages = []
+            if picture:
+                damages += [(slot, picture[1]) for slot in START_PICTURES + (STORY_PICTURES if story else [])]
+            if sound:
+                damages += [(slot, sound[1]) for slot in START_SOUNDS + (STORY_SOUNDS if story else [])]
+            name = TOGETHER[sort] + (" (story)" if story else "")
+            jobs.append(Job(name, kind, story, damages))
+            if not args.no_term:
+                jobs.append(Job(name, kind + " +SIGTERM", story, damages, term_rng.uniform(0.0, 1.2)))
+    number(jobs)
+    return jobs
+
+
+def write_wav10(inputs):
+    """The longest sound decoded whole: just under 10 s, 44.1 kHz stereo, a tone."""
+    path = os.path.join(inputs, "tone-9.9s.wav")
+    rate, n = 44100, 44100 * 99 // 10
+    one = [struct.pack("<hh", int(8000 * math.sin(i * 0.06)), int(8000 * math.sin(i * 0.06))) for i in range(2100)]
+    samples = b"".join(one[i % 2100] for i in range(n))  # 0.06 * 2100 is close to a whole number of turns
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 36 + len(samples)) + b"WAVEfmt " +
+                struct.pack("<IHHIIHH", 16, 1, 2, rate, rate * 4, 4, 16) + b"data" +
+                struct.pack("<I", len(samples)) + samples)
+    return path
+
+
+def link_tree(pristine, data, leave_out):
+    os.mkdir(data)
+    for name in os.listdir(pristine):
+        if name not in leave_out:
+            os.link(os.path.join(pristine, name), os.path.join(data, name))
+
+
+def put_damage(path, make, junk):
+    what = make[0]
+    if what == "missing":
+        return
+    if what == "bytes":
+        with open(path, "wb") as f:
+            f.write(make[1]() if callable(make[1]) else make[1])
+    elif what == "file":
+        os.link(make[1], path)
+    elif what == "junk":
+        with open(path, "wb") as f, open(junk, "rb") as j:
+            f.write(make[1])
+            shutil.copyfileobj(j, f, 1 << 20)
+    elif what == "dir":
+        os.mkdir(path)
+    elif what == "fifo":
+        os.mkfifo(path)
+    elif what == "link":
+        os.symlink(make[1], path)
+
+
+def run_one(job, work, junk):
+    build = os.path.join(work, "build")
+    run_dir = os.path.join(work, "runs", str(job.n))
+    os.makedirs(run_dir)
+    try:
+        link_tree(os.path.join(build, "data"), os.path.join(run_dir, "data"), {slot for slot, _ in job.damages})
+        for slot, make in job.damages:
+            put_damage(os.path.join(run_dir, "data", slot), make, junk)
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        if job.story:
+            argv, marker = [os.path.join(build, "bench", "story_assets_probe")], b"story-probe: done"
+        else:
+            argv, marker = [os.path.join(build, "sulvaneth")], b"startup-probe:"
+            env["LD_PRELOAD"] = os.path.join(build, "bench", "libstartup_probe.so")
+            if job.term_at is None:
+                env["SULVANETH_PROBE_EXIT"] = "1"
+        return watch(job, argv, env, run_dir, marker)
+    finally:
+        shutil.rmtree(run_dir, ignore_errors=True)
+
+
+def child_of(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            kids = f.read().split()
+        return int(kids[0]) if kids else None
+    except OSError:
+        return None
+
+
+def watch(job, argv, env, run_dir, marker):
+    """Runs the program under GNU time, reading its stderr as it comes; returns
+    the figures. GNU time gives the peak RSS of the program alone: a program
+    started straight from this (big) Python process would count its peak too."""
+    timing = os.path.join(run_dir, "time.txt")
+    t0 = time.monotonic()
+    p = subprocess.Popen(["/usr/bin/time", "-f", "%M %x", "-o", timing] + argv, cwd=run_dir, env=env,
+                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         start_new_session=True)
+    fd = p.stderr.fileno()
+    os.set_blocking(fd, False)
+    kept, total = bytearray(), 0
+    title_s = term_sent = None
+    killed = None
+    while True:
+        now = time.monotonic() - t0
+        if job.term_at is not None and term_sent is None and now >= job.term_at:
+            game = child_of(p.pid)
+            if game:
+                os.kill(game, signal.SIGTERM)
+                term_sent = now
+        if now > HARD_SECONDS:
+            killed = "still running after %.0f s" % HARD_SECONDS
+            break
+        if total > 16 * STDERR_BYTES:
+            killed = "floods stderr"
+            break
+        wait = 0.005 if job.term_at is not None and term_sent is None else 0.2
+        ready, _, _ = select.select([fd], [], [], wait)
+        if not ready:
+            continue
+        try:
+            chunk = os.read(fd, 65536)
+        except BlockingIOError:
+            continue
+        if not chunk:
+            break
+        total += len(chunk)
+        if len(kept) < 4 * STDERR_BYTES:
+            kept += chunk
+        if title_s is None and marker in kept:
+            title_s = time.monotonic() - t0
+    while True:  # stderr is closed; the end should follow at once
+        if killed or time.monotonic() - t0 > HARD_SECONDS:
+            killed = killed or "still running after %.0f s" % HARD_SECONDS
+            os.killpg(p.pid, signal.SIGKILL)
+        if p.poll() is not None:
+            break
+        time.sleep(0.005)
+    end_s = time.monotonic() - t0
+    p.stderr.close()
+    peak_kb, ended_by = 0, "no report from time"
+    try:
+        with open(timing) as f:
+            lines = f.read().splitlines()
+        peak_kb, code = (int(v) for v in lines[-1].split())
+        ended_by = lines[0] if len(lines) > 1 else "code %d" % code
+    except (OSError, ValueError, IndexError):
+        pass
+    try:
+        with open(os.path.join(run_dir, "AppLog.txt"), "rb") as f:
+            app_log = f.read()
+    except OSError:
+        app_log = b""
+    return figures(job, ended_by, peak_kb, total, bytes(kept), app_log, title_s, end_s, term_sent, killed)
+
+
+def figures(job, ended_by, peak_kb, stderr_bytes, err, app_log, title_s, end_s, term_sent, killed):
+    flags = []
+    if killed:
+        flags.append(killed)
+    signalled = ended_by.startswith("Command terminated by signal")
+    term_s = None
+    if term_sent is not None:
+        term_s = end_s - term_sent
+        if term_s > TERM_SECONDS:
+            flags.append("took %.2f s to end after SIGTERM" % term_s)
+        elif signalled and not ended_by.endswith(" %d" % signal.SIGTERM):
+            flags.append(ended_by)
+    else:
+        if title_s is None and not killed:
+            lines = [l for l in err.decode("latin-1").splitlines() if l.startswith("sulvaneth: ")]
+            if signalled or not lines or ended_by == "code 0":
+                flags.append("ended before the title (%s) without a message" % ended_by)
+            else:  # a clear message, but the title was the aim: list it
+                flags.append("ended before the title (%s): %s" % (ended_by, lines[-1][:100]))
+        elif title_s is not None and title_s > TITLE_SECONDS:
+            flags.append("title after %.2f s" % title_s)
+    if peak_kb >= PEAK_KB:
+        flags.append("peak RSS %.1f MB" % (peak_kb / 1024))
+    if stderr_bytes >= STDERR_BYTES:
+        flags.append("%d bytes on stderr" % stderr_bytes)
+    for slot, _ in job.damages:
+        path = b"./data/" + slot.encode()
+        said = [l for l in err.splitlines() if l.startswith(b"sulvaneth: ") and path in l]
+        logged = [l for l in app_log.splitlines() if path in l]
+        if len(said) > 1:
+            flags.append("%d lines name %s" % (len(said), slot))
+        if job.named_once and term_sent is None and not said and not killed:
+            flags.append("no line names the file")
+        if len(logged) != len(said) and not killed:
+            flags.append("%d lines on stderr but %d in AppLog.txt for %s" % (len(said), len(logged), slot))
+    return {"slot": job.slot, "kind": job.kind, "title_s": title_s, "end_s": end_s, "peak_kb": peak_kb,
+            "stderr": stderr_bytes, "term_s": term_s, "flags": flags}
+
+
+# ---- the report -----------------------------------------------------------------
+
+def report(results, path):
+    with open(path, "w") as f:
+        f.write("slot\tkind\ttitle_s\tend_s\tpeak_kb\tstderr_bytes\tterm_s\tflags\n")
+        for r in results:
+            f.write("%s\t%s\t%s\t%.3f\t%d\t%d\t%s\t%s\n" % (
+                r["slot"], r["kind"], "-" if r["title_s"] is None else "%.3f" % r["title_s"], r["end_s"],
+                r["peak_kb"], r["stderr"], "-" if r["term_s"] is None else "%.3f" % r["term_s"],
+                "; ".join(r["flags"])))
+    by_slot = {}
+    for r in results:
+        by_slot.setdefault(r["slot"], []).append(r)
+    print("%-21s %5s %9s %-36s %9s %-36s %8s %8s %6s" % ("slot", "runs", "title s", "(worst kind)", "peak MB",
+                                                        "(worst kind)", "stderr", "TERM s", "failed"))
+    order = (START_PICTURES + STORY_PICTURES + START_SOUNDS + STORY_SOUNDS +
+             [n + s for n in TOGETHER.values() for s in ("", " (story)")])
+    for slot in sorted(by_slot, key=order.index):
+        rs = by_slot[slot]
+        timed = [r for r in rs if r["title_s"] is not None and r["term_s"] is None]
+        slow = max(timed, key=lambda r: r["title_s"]) if timed else None
+        big = max(rs, key=lambda r: r["peak_kb"])
+        termed = [r["term_s"] for r in rs if r["term_s"] is not None]
+        print("%-21s %5d %9s %-36s %9.1f %-36s %8d %8s %6d" % (
+            slot, len(rs), "%.2f" % slow["title_s"] if slow else "-", (slow["kind"] if slow else "")[:36],
+            big["peak_kb"] / 1024, big["kind"][:36], max(r["stderr"] for r in rs),
+            "%.2f" % max(termed) if termed else "-", sum(1 for r in rs if r["flags"])))
+    failed = [r for r in results if r["flags"]]
+    print("\n%d runs, %d failed" % (len(results), len(failed)))
+    for r in failed:
+        print("FAIL %s [%s]: %s" % (r["slot"], r["kind"], "; ".join(r["flags"])))
+    return 1 if failed else 0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("work")
+    ap.add_argument("--jobs", type=int, default=10)
+    ap.add_argument("--cut-step", type=int, default=1)
+    ap.add_argument("--slots", default="")
+    ap.add_argument("--no-term", action="store_true")
+    ap.add_argument("--together", action="store_true")
+    args = ap.parse_args()
+    data = os.path.join(args.work, "build", "data")
+    for name in START_PICTURES + STORY_PICTURES + START_SOUNDS + STORY_SOUNDS:
+        if not os.path.isfile(os.path.join(data, name)):
+            sys.exit("no %s in the build's data folder" % name)
+    inputs, big, mp3, junk = make_inputs(args.work, data, START_PICTURES + STORY_PICTURES,
+                                         START_SOUNDS + STORY_SOUNDS)
+    if args.together:
+        jobs = build_together_jobs(args, big, mp3, write_wav10(inputs))
+    else:
+        jobs = build_jobs(args, inputs, big, mp3, junk)
+    os.makedirs(os.path.join(args.work, "runs"), exist_ok=True)
+    log("%d runs, %d at a time" % (len(jobs), args.jobs))
+    results, done, lock = [], [0], threading.Lock()
+    started = time.monotonic()
+
+    def one(job):
+        r = run_one(job, args.work, junk)
+        with lock:
+            done[0] += 1
+            if done[0] % 500 == 0:
+                log("%d/%d runs, %.0f s" % (done[0], len(jobs), time.monotonic() - started))
+            if r["flags"]:
+                log("FAIL %s [%s]: %s" % (r["slot"], r["kind"], "; ".join(r["flags"])))
+        return r
+
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        results = list(pool.map(one, jobs))
+    log("all runs in %.0f s" % (time.monotonic() - started))
+    sys.exit(report(results, os.path.join(args.work, "results.tsv")))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Every picture, sound effect, theme and music file of the game, damaged one
+# at a time in a copy of the build folder: the release game must reach the
+# title with that asset missing (one line naming the file, on stderr and in
+# AppLog.txt) or end with a clear message, within 2 s of its start, with a
+# peak resident memory under 100 MB and under 64 KB on stderr, and it must
+# end promptly when sent SIGTERM at any moment.
+#
+#   bench/damaged_assets.sh [build folder] [options of damaged_assets.py]
+#
+# e.g. --jobs 12 (runs at once), --cut-step 8 (cut at every 8th byte of the
+# first 256 only, for a quicker look), --slots 'map0*,snd0?.wav'.
+#
+# Damage kinds, in every slot: missing, empty, a folder, a FIFO, a symlink
+# to /dev/zero and to /dev/urandom, header sizes at their limits; and in the
+# slot's own file and its other forms (a PNG and a JPEG of each picture, a
+# long low-rate MP3 in each sound slot): cut at every byte of the first 256
+# and at 25/50/99 %, random flipped bits, 100 MB of junk appended. Each
+# picture slot also gets the biggest pictures the loader takes (a PNG
+# 4096 x 4096; a BMP, an interlaced PNG and a baseline JPEG of 4096 x 2048;
+# a progressive and a multi-scan baseline JPEG of 2048 x 2048 at full
+# colour resolution) and the progressive and multi-scan baseline JPEGs at
+# the side limit 4096 x 4096; each sound slot a 2-minute and a 10-minute
+# 8 kbit/s MP3.
+#
+# The game is started as bench/startup_time.sh starts it (SDL's dummy video
+# and audio drivers, the start-up probe preloaded), and each run ends when
+# the probe reports the title menu. The story's two pictures and three music
+# files are only opened deep into the story: for those slots the run is
+# bench/probe/story_assets_probe (the game's start-up loading, then each
+# file used as the story uses it). The SIGTERM runs send the signal at a
+# moment between 0 and 1.2 s after the start and allow 2 s to end.
+#
+# With --together, instead: the worst kinds in every slot of their sort at
+# once (each of the biggest pictures in every picture slot, each long MP3
+# and a WAV of just under 10 s in every sound slot, and each picture kind
+# with each sound kind), run as the game and as the story probe.
+#
+# Prints, for each slot, the runs and the worst time to the title, peak RSS,
+# stderr size and time to end after SIGTERM, then every failed run with its
+# reasons (and ends with 1 when a run failed). The raw figures are kept in
+# results.tsv in a folder under /tmp.
+# Needs python3, GNU time, ImageMagick, cjpeg (libjpeg-turbo-progs) and lame; installs
+# the missing ones with apt-get.
+set -euo pipefail
+
+build=$(cd "${1:-build}" && pwd)
+shift || true
+here=$(cd "$(dirname "$0")" && pwd)
+for f in sulvaneth bench/libstartup_probe.so bench/story_assets_probe data; do
+  [ -e "$build/$f" ] || { echo "build the game, startup_probe and story_assets_probe first ($f)" >&2; exit 1; }
+done
+
+need=()
+command -v convert-im6.q16 > /dev/null || command -v convert > /dev/null || need+=(imagemagick)
+command -v cjpeg > /dev/null || need+=(libjpeg-turbo-progs)
+command -v lame > /dev/null || need+=(lame)
+[ -x /usr/bin/time ] || need+=(time)
+if ((${#need[@]})); then
+  echo "installing ${need[*]}" >&2
+  apt-get install -y "${need[@]}" > /dev/null 2>&1 || { apt-get update > /dev/null && apt-get install -y "${need[@]}" > /dev/null; }
+fi
+
+work=$(mktemp -d /tmp/sulvaneth_damaged_XXXXXX)
+# Only the figures stay.
+trap 'rm -rf "$work/build" "$work/inputs" "$work/runs"; echo "raw figures: $work/results.tsv" >&2' EXIT
+mkdir -p "$work/build/bench"
+cp -r "$build/data" "$work/build/data"
+cp "$build/sulvaneth" "$work/build/"
+cp "$build/bench/libstartup_probe.so" "$build/bench/story_assets_probe" "$work/build/bench/"
+python3 "$here/damaged_assets.py" "$work" "$@"
