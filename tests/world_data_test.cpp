@@ -532,6 +532,41 @@ TEST_F(WorldDataTest, HealingSpotsAreUsedFromCellsBesideTheRoute) {
   EXPECT_EQ(spots, static_cast<int>(std::size(kSpots))) << "a healing spot missing from the table";
 }
 
+// Every inn's door is walked up to from a free cell below it, which the
+// party reaches from where it comes into that stretch of the route without
+// crossing a step cell or a person: the mage's magic comes back only there.
+TEST_F(WorldDataTest, InnsAreEnteredFromCellsBesideTheRoute) {
+  const struct {
+    const char* what;
+    Cell door;
+    Cell from;
+  } kInns[] = {
+      {"Lindale", {0, 78, 28}, {0, 85, 34}},         {"Brookmere", {0, 35, 161}, {0, 40, 130}},
+      {"Varga", {2, 79, 51}, {2, 89, 42}},           {"Hollin", {2, 40, 190}, {2, 16, 210}},
+      {"Eldwyn", {3, 72, 181}, {3, 42, 184}},        {"Orrin", {4, 56, 196}, {4, 30, 200}},
+      {"below the tower", {4, 208, 62}, {4, 30, 200}}, {"Selen", {5, 22, 38}, {5, 22, 39}},
+      {"the capital", {5, 148, 93}, {5, 127, 104}},
+  };
+  for (const auto& inn : kInns) {
+    SCOPED_TRACE(std::string(inn.what) + " at " + Where(inn.door));
+    EXPECT_EQ(At(inn.door).type, CELL_DOOR);
+    EXPECT_EQ(At(inn.door).a, BUILDING_INN);
+    const Cell below{inn.door.map, inn.door.x, inn.door.y + 1};
+    EXPECT_FALSE(Blocks(below)) << Where(below);
+    EXPECT_EQ(At(below).type, CELL_NONE) << Where(below);
+    EXPECT_TRUE(Reached(Reach({inn.from}, {-1, 0, 0}, true), below)) << Where(below) << " from " << Where(inn.from);
+  }
+  int inns = 0;
+  for (int m = 0; m < MAP_FILE_COUNT; m++) {
+    for (int x = 0; x < MAP_SIZE; x++) {
+      for (int y = 0; y < MAP_SIZE; y++) {
+        inns += cell_events[m][x][y].type == CELL_DOOR && cell_events[m][x][y].a == BUILDING_INN;
+      }
+    }
+  }
+  EXPECT_EQ(inns, static_cast<int>(std::size(kInns))) << "an inn missing from the table";
+}
+
 // The tower's slide, walked with the sliding floor's three rules: entered
 // from the top it carries the party down to the ground hall; entered from
 // below it pushes the party straight back.

@@ -60,6 +60,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/battle_state.h"
@@ -694,6 +695,13 @@ std::string WipeOutLine(const std::vector<std::string>& w, const std::string& st
   return line;
 }
 
+// One story battle over all the seeds: the n-th fixed battle of its stage.
+struct StoryBucket {
+  std::string name;
+  CostSpread cost;
+  int lost = 0;
+};
+
 // A seed's row, for the modes side by side.
 struct SeedRow {
   uint32_t seed;
@@ -706,6 +714,7 @@ std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& leg
                             const std::vector<std::string>& names) {
   std::map<int, Bucket> by_place;  // map*4+quarter; interiors 4
   std::map<int, Bucket> by_leg;
+  std::map<std::pair<int, int>, StoryBucket> by_story;  // (stage, n-th of it)
   std::vector<SeedRow> rows;
   std::printf("\n== %s: per seed ==\n", mode.c_str());
   std::printf("%-6s %-8s %9s %7s %7s %8s %8s %8s %6s %10s %6s %s\n", "seed", "end", "minutes", "grind%", "rest%",
@@ -721,6 +730,8 @@ std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& leg
     int grinding_battles = 0;
     double mark = 0;  // the clock at the last stage's end, in this attempt
     int stage = -1;
+    int nth = 0;  // story battles since the last save or attempt
+    std::pair<int, int> last_story{-1, 0};
     std::vector<std::string> story;
     while (std::getline(in, line)) {
       const std::vector<std::string> w = Split(line);
@@ -730,6 +741,7 @@ std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& leg
         const double t = std::atof(w[2].c_str());
         by_leg[LegOf(stage, legs)].minutes += (t - mark) / 60000.0;
         mark = t;
+        nth = 0;
       }
       if (w[0] == "B") {
         const int st = std::atoi(w[1].c_str()), g = std::atoi(w[2].c_str());
@@ -754,6 +766,7 @@ std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& leg
         // What the attempt played after its last stage: lost to a wipe-out, or the end.
         by_leg[LegOf(stage + 1, legs)].minutes += (std::atof(w[1].c_str()) - mark) / 60000.0;
         mark = 0;
+        nth = 0;
       }
       if (w[0] == "W") {
         wipes++;
@@ -764,6 +777,7 @@ std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& leg
         const bool random = w[4] == "1";
         if (!random) {
           story_lost++;
+          if (last_story.first >= 0) by_story[last_story].lost++;
           // The story battle just written down is the one lost.
           const size_t at = story.empty() ? std::string::npos : story.back().find(" ended ");
           if (at != std::string::npos) story.back().replace(at, 7, " LOST  ");
@@ -777,6 +791,14 @@ std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& leg
                       st < static_cast<int>(names.size()) ? names[st].c_str() : "?", w[2] == "1" ? "won  " : "ended",
                       std::atof(w[3].c_str()) * 100.0, line.substr(line.find(" lv")).c_str());
         story.push_back(row);
+        last_story = {st, nth++};
+        StoryBucket& b = by_story[last_story];
+        if (b.name.empty()) {
+          const std::string kinds = line.substr(line.find(" kinds") + 6);
+          b.name = (st < static_cast<int>(names.size()) ? names[st] : "?") +
+                   (last_story.second > 0 || st == 25 ? " (kinds" + kinds + ")" : "");
+        }
+        b.cost.Add(std::atof(w[3].c_str()));
       }
       if (w[0] == "E") ended = true;
       if (w[0] == "Z") gave_up = line.substr(2);
@@ -809,6 +831,13 @@ std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& leg
                 100.0 * b.random.Worst(), b.wipes);
   }
   std::printf("(minutes are means per seed; battles and wipe-outs are totals over the seeds)\n");
+  std::printf("\n== %s: per story battle, all seeds ==\n", mode.c_str());
+  std::printf("%-5s %-64s %7s %7s %7s %7s %5s\n", "stage", "battle", "fought", "mean", "p90", "worst", "lost");
+  for (const auto& [key, b] : by_story) {
+    std::printf("%-5d %-64s %7d %6.1f%% %6.1f%% %6.1f%% %5d\n", key.first, b.name.substr(0, 64).c_str(), b.cost.Count(),
+                100.0 * b.cost.Mean(), 100.0 * b.cost.Percentile(90), 100.0 * b.cost.Worst(), b.lost);
+  }
+  std::printf("(cost: the share of the party's hit points a battle took; the duel and the death spell end it)\n");
   std::printf("\n== %s: per leg, all seeds ==\n", mode.c_str());
   std::printf("%-5s %9s %8s %8s %7s %7s %6s\n", "leg", "minutes", "random", "grinding", "mean", "p90", "wipes");
   for (const auto& [leg, b] : by_leg) {

@@ -187,7 +187,9 @@ const std::vector<RouteStage>& StoryRoute() {
        {{W::kTalk, 5, 150, 177, DIR_UP, "night", 0, [] { return resistance_arc == 4 && map_id == INTERIOR_MAP; },
          "no night before the raid"},
         // Out of the inn room, whose door now opens on the capital's street.
-        {W::kWalk, 5, 148, 95, 0, "out of the inn", 0, [] { return in_town == 1; },
+        // The town state is what the door makes it: a party that rested in
+        // this inn before the night leaves the town area by its door.
+        {W::kWalk, 5, 148, 95, 0, "out of the inn", 0, [] { return map_id == 5 && pos_x == 148 && pos_y == 95; },
          "the inn did not lead back to the capital"}}},
       // ---- to the end ---------------------------------------------------------------------
       {4, "the assault",
