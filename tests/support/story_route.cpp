@@ -186,10 +186,15 @@ const std::vector<RouteStage>& StoryRoute() {
       {3, "the night before the raid",
        {{W::kTalk, 5, 150, 177, DIR_UP, "night", 0, [] { return resistance_arc == 4 && map_id == INTERIOR_MAP; },
          "no night before the raid"},
-        // Out of the inn room, whose door now opens on the capital's street.
-        // The town state is what the door makes it: a party that rested in
-        // this inn before the night leaves the town area by its door.
-        {W::kWalk, 5, 148, 95, 0, "out of the inn", 0, [] { return map_id == 5 && pos_x == 148 && pos_y == 95; },
+        // Out of the inn room, whose door now opens on the capital's street,
+        // still in the town area, unless the party last came into a building
+        // through that very door (a rest in this inn before the night): the
+        // door is then the town's entry, and stepping out on it leaves town.
+        {W::kWalk, 5, 148, 95, 0, "out of the inn", 0,
+         [] {
+           const bool door_was_entry = town_entry_x == 148 && town_entry_y == 93;
+           return map_id == 5 && in_town == (door_was_entry ? 0 : 1);
+         },
          "the inn did not lead back to the capital"}}},
       // ---- to the end ---------------------------------------------------------------------
       {4, "the assault",
