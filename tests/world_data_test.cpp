@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -493,6 +494,17 @@ TEST_F(WorldDataTest, TeleportingScenesCannotBeWalkedBackTo) {
   }
 }
 
+// How many cell events of every map with a file pass the test.
+int CountCellEvents(const std::function<bool(const CellEvent&)>& counts) {
+  int n = 0;
+  for (int m = 0; m < MAP_FILE_COUNT; m++) {
+    for (int x = 0; x < MAP_SIZE; x++) {
+      for (int y = 0; y < MAP_SIZE; y++) n += counts(cell_events[m][x][y]) ? 1 : 0;
+    }
+  }
+  return n;
+}
+
 // Every healing spot is used from a free cell beside it, facing it; that
 // cell holds no record and is walked to from where the party comes into
 // that stretch of the route without crossing a step cell or a person.
@@ -523,13 +535,8 @@ TEST_F(WorldDataTest, HealingSpotsAreUsedFromCellsBesideTheRoute) {
     EXPECT_EQ(At(user).type, CELL_NONE) << Where(user);
     EXPECT_TRUE(Reached(Reach({s.from}, {-1, 0, 0}, true), user)) << Where(user) << " from " << Where(s.from);
   }
-  int spots = 0;
-  for (int m = 0; m < MAP_FILE_COUNT; m++) {
-    for (int x = 0; x < MAP_SIZE; x++) {
-      for (int y = 0; y < MAP_SIZE; y++) spots += cell_events[m][x][y].type == CELL_HEAL;
-    }
-  }
-  EXPECT_EQ(spots, static_cast<int>(std::size(kSpots))) << "a healing spot missing from the table";
+  EXPECT_EQ(CountCellEvents([](const CellEvent& e) { return e.type == CELL_HEAL; }), static_cast<int>(std::size(kSpots)))
+      << "a healing spot missing from the table";
 }
 
 // Every inn's door is walked up to from a free cell below it, which the
@@ -556,15 +563,9 @@ TEST_F(WorldDataTest, InnsAreEnteredFromCellsBesideTheRoute) {
     EXPECT_EQ(At(below).type, CELL_NONE) << Where(below);
     EXPECT_TRUE(Reached(Reach({inn.from}, {-1, 0, 0}, true), below)) << Where(below) << " from " << Where(inn.from);
   }
-  int inns = 0;
-  for (int m = 0; m < MAP_FILE_COUNT; m++) {
-    for (int x = 0; x < MAP_SIZE; x++) {
-      for (int y = 0; y < MAP_SIZE; y++) {
-        inns += cell_events[m][x][y].type == CELL_DOOR && cell_events[m][x][y].a == BUILDING_INN;
-      }
-    }
-  }
-  EXPECT_EQ(inns, static_cast<int>(std::size(kInns))) << "an inn missing from the table";
+  EXPECT_EQ(CountCellEvents([](const CellEvent& e) { return e.type == CELL_DOOR && e.a == BUILDING_INN; }),
+            static_cast<int>(std::size(kInns)))
+      << "an inn missing from the table";
 }
 
 // The tower's slide, walked with the sliding floor's three rules: entered
