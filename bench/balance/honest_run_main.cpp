@@ -697,7 +697,7 @@ std::string WipeOutLine(const std::vector<std::string>& w, const std::string& st
 
 // One story battle over all the seeds: the n-th fixed battle of its stage.
 struct StoryBucket {
-  std::string name;
+  std::string kinds;  // its enemies' kinds, as first fought
   CostSpread cost;
   int lost = 0;
 };
@@ -793,11 +793,7 @@ std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& leg
         story.push_back(row);
         last_story = {st, nth++};
         StoryBucket& b = by_story[last_story];
-        if (b.name.empty()) {
-          const std::string kinds = line.substr(line.find(" kinds") + 6);
-          b.name = (st < static_cast<int>(names.size()) ? names[st] : "?") +
-                   (last_story.second > 0 || st == 25 ? " (kinds" + kinds + ")" : "");
-        }
+        if (b.kinds.empty()) b.kinds = line.substr(line.find(" kinds") + 1);
         b.cost.Add(std::atof(w[3].c_str()));
       }
       if (w[0] == "E") ended = true;
@@ -834,7 +830,10 @@ std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& leg
   std::printf("\n== %s: per story battle, all seeds ==\n", mode.c_str());
   std::printf("%-5s %-64s %7s %7s %7s %7s %5s\n", "stage", "battle", "fought", "mean", "p90", "worst", "lost");
   for (const auto& [key, b] : by_story) {
-    std::printf("%-5d %-64s %7d %6.1f%% %6.1f%% %6.1f%% %5d\n", key.first, b.name.substr(0, 64).c_str(), b.cost.Count(),
+    // A stage of several story battles tells them apart by their kinds.
+    std::string name = key.first < static_cast<int>(names.size()) ? names[key.first] : "?";
+    if (by_story.count({key.first, 1})) name += " (" + b.kinds + ")";
+    std::printf("%-5d %-64s %7d %6.1f%% %6.1f%% %6.1f%% %5d\n", key.first, name.substr(0, 64).c_str(), b.cost.Count(),
                 100.0 * b.cost.Mean(), 100.0 * b.cost.Percentile(90), 100.0 * b.cost.Worst(), b.lost);
   }
   std::printf("(cost: the share of the party's hit points a battle took; the duel and the death spell end it)\n");
