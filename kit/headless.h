@@ -33,8 +33,9 @@ uint64_t KitRegionHash(int target, int x1, int y1, int x2, int y2);
 // once). Every PumpWindowMessages, ReadInputBits and IsKeyDown asks the
 // script and then advances the clock by the poll step (1 ms unless set).
 // Once the window is closing nothing advances it any more: presents and
-// waits return at once (and, on both back ends, nothing more is loaded). The clock counts in 1/600 ms, so ticks are exact
-// and never drift; timeGetTime reads whole ms, wrapping at 2^32.
+// waits return at once (and, on both back ends, nothing more is loaded).
+// The clock counts in 1/600 ms, so ticks are exact and never drift;
+// timeGetTime reads whole ms, wrapping at 2^32.
 // Without a seed, StartKit seeds RandomUpTo from this clock.
 void HeadlessSetClockMs(uint32_t ms);      // what timeGetTime reads now
 void HeadlessAdvanceMs(double ms);
