@@ -15,7 +15,9 @@
 #include "kit/asset_budget.h"
 #include "kit/asset_file.h"
 #include "kit/byte_order.h"
+#include "kit/byte_reader.h"
 #include "kit/kit_internal.h"
+#include "kit/jpeg_reader.h"
 #include "kit/png_reader.h"
 
 namespace kit {
@@ -47,13 +49,21 @@ struct Header {
 
 // The bytes a picture of this header takes while it loads, when the kept
 // part of it is kept: that part in ours (2 a pixel) and what the decoder
-// holds besides. A PNG goes straight into ours a row at a time, through
-// rows at 32 bits (all the kept ones when interlaced); BMP and JPEG are
-// decoded whole first (at most 4 bytes a pixel).
+// holds besides. PNG and JPEG come straight into ours a row at a time,
+// through the decoder's own rows (an interlaced PNG keeps all the kept rows
+// at 32 bits until its last pass; a JPEG in several scans keeps the
+// coefficients of the whole image); a BMP is decoded whole first, at most
+// 4 bytes a pixel.
 int64_t LoadBytes(const Header& hd, const Picture& kept) {
   const int64_t ours = int64_t{kept.w} * kept.h * 2;
-  if (hd.format == Format::kPng) return ours + hd.w * 4 * (hd.interlaced ? kept.h + 1 : 1);
-  return hd.w * hd.h * 4 + ours + hd.coefficients;
+  switch (hd.format) {
+    case Format::kPng:
+      return ours + hd.w * 16 + (hd.interlaced ? hd.w * 4 * kept.h : 0);
+    case Format::kJpeg:
+      return ours + hd.w * 4 * 32 + hd.coefficients;
+    default:
+      return ours + hd.w * hd.h * 4;
+  }
 }
 
 // Room for n pixels, booked already: the bytes go back to the budget with
@@ -64,39 +74,6 @@ std::shared_ptr<uint16_t[]> BookedPixels(int64_t n) {
     ReturnAssetBytes(n * 2);
   });
 }
-
-// Bytes read from the start of a file through a small buffer; reading past
-// the end gives false.
-class ByteReader {
- public:
-  explicit ByteReader(SDL_RWops* rw) : rw_(rw) {}
-  bool Read(uint8_t* out, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      if (at_ == end_ && !Fill()) return false;
-      out[i] = buf_[at_++];
-    }
-    return true;
-  }
-  bool Skip(int64_t n) {
-    const int64_t here = static_cast<int64_t>(end_ - at_);
-    if (n <= here) {
-      at_ += static_cast<size_t>(n);
-      return true;
-    }
-    at_ = end_ = 0;
-    return SDL_RWseek(rw_, n - here, RW_SEEK_CUR) >= 0;
-  }
-
- private:
-  bool Fill() {
-    at_ = 0;
-    end_ = SDL_RWread(rw_, buf_, 1, sizeof buf_);
-    return end_ > 0;
-  }
-  SDL_RWops* rw_;
-  uint8_t buf_[4096];
-  size_t at_ = 0, end_ = 0;
-};
 
 // BMP: the size from the core header (16-bit) or any later one (32-bit; a
 // negative height means the rows run top-down).
@@ -330,9 +307,9 @@ namespace {
 // Why a picture is refused, for its log line.
 using Why = char[128];
 
-// BMP and JPEG through SDL_image into a surface, then to ours.
-bool DecodeWhole(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
-  SDL_Surface* loaded = hd.format == Format::kBmp ? IMG_LoadBMP_RW(rw) : IMG_LoadJPG_RW(rw);
+// BMP through SDL_image into a surface, then to ours.
+bool DecodeBmp(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
+  SDL_Surface* loaded = IMG_LoadBMP_RW(rw);
   if (!loaded) {
     std::snprintf(why, sizeof why, "%s", SDL_GetError());
     return false;
@@ -346,8 +323,19 @@ bool DecodeWhole(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) 
 
 bool DecodePng(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
   const int w = static_cast<int>(hd.w), h = static_cast<int>(hd.h);
-  std::vector<uint8_t> scratch(static_cast<size_t>(w) * 4 * (hd.interlaced ? out.h + 1 : 1));
+  std::vector<uint8_t> scratch(hd.interlaced ? static_cast<size_t>(w) * 4 * out.h : 0);
   return ReadPng(rw, w, h, hd.interlaced, scratch.data(), out.pixels.get(), out.w, out.h, why);
+}
+
+bool Decode(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
+  switch (hd.format) {
+    case Format::kPng:
+      return DecodePng(hd, rw, out, why);
+    case Format::kJpeg:
+      return ReadJpeg(rw, static_cast<int>(hd.w), static_cast<int>(hd.h), out.pixels.get(), out.w, out.h, why);
+    default:
+      return DecodeBmp(hd, rw, out, why);
+  }
 }
 
 // The decoders allocate whatever size the header claims: look first, and
@@ -382,7 +370,7 @@ bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) 
   if (!ok)
     std::snprintf(why, sizeof why, "it cannot be read again from its start");
   else
-    ok = hd.format == Format::kPng ? DecodePng(hd, rw, pic, why) : DecodeWhole(hd, rw, pic, why);
+    ok = Decode(hd, rw, pic, why);
   ReturnAssetBytes(need - kept_pixels * 2);  // what the decoding took besides
   if (ok) out = std::move(pic);
   return ok;
@@ -397,13 +385,17 @@ bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h) {
   const int fd = OpenAssetFile(file, &open_why);
   FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (fd >= 0 && !stream) close(fd);
-  // The same descriptor is checked, looked at and decoded.
+  // The same descriptor is checked, looked at and decoded, and every read
+  // of it looks for a close first.
   SDL_RWops* rw = stream ? SDL_RWFromFP(stream, SDL_TRUE) : nullptr;
   if (stream && !rw) std::fclose(stream);
+  SDL_RWops* watched = WatchReads(rw);
   if (fd < 0) std::snprintf(why, sizeof why, "it %s", open_why);
-  const bool ok = rw && ReadPicture(rw, keep_w, keep_h, out, why);
+  const bool ok = watched && ReadPicture(watched, keep_w, keep_h, out, why);
+  if (watched) SDL_RWclose(watched);
   if (rw) SDL_RWclose(rw);
-  if (!ok) LogRefusedFile(file, "cannot load the picture %s: %s", file, why);
+  // A load given up for a close is no fault of the file.
+  if (!ok && !g_kit.closing) LogRefusedFile(file, "cannot load the picture %s: %s", file, why);
   return ok;
 }
 

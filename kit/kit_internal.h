@@ -10,6 +10,7 @@
 #include "kit/kit.h"
 
 union SDL_Event;
+struct SDL_RWops;
 
 namespace kit {
 
@@ -134,6 +135,18 @@ bool LoadPicture(const char* file, Picture& out, int keep_w = kMaxPictureSide,
                  int keep_h = kMaxPictureSide);
 const Image* FindImage(ImageHandle handle);         // nullptr when not a live handle
 void ReleaseImages();
+
+// ---- a load that looks for a close (load_watch.cpp) ------------------------
+// Whether a picture's decoding may go on: false once the window is closing,
+// which it looks for at most every 2 ms. The decoders ask at every read of
+// the file and between rows and scans, and give the load up at a false.
+bool LoadMayGoOn();
+// Tests: the window closes at the n-th look from now on (0: never), and
+// how many looks there were since.
+void CloseAtLoadLook(int n);
+int LoadLooks();
+// Reads of file, each after a look; closing what it gives leaves file open.
+SDL_RWops* WatchReads(SDL_RWops* file);
 
 // ---- blitters (blit.cpp) ---------------------------------------------------
 // Draws the w x h part of img at (sx, sy) with its top-left at (x, y) on the

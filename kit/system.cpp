@@ -78,6 +78,7 @@ void StartCommon() {
   ResetScreens();
   ResetShown();
   ClearSoundLog();
+  CloseAtLoadLook(0);
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   StartText();
   StartSound();

@@ -218,10 +218,10 @@ TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
   add("cut.png", std::vector<uint8_t>(kPng.begin(), kPng.begin() + 45), "cut.png");
   add("huge.jpg", with(with(kJpeg, kJpegFrame, 40000, 2, true), kJpegFrame + 2, 40000, 2, true),
       "40000 x 40000");
-  // Three components, 6 bytes a pixel decoded and ours (two thirds of the
-  // asset budget), and as much again for the coefficients that a picture in
-  // more than one scan keeps.
-  const int side = static_cast<int>(std::sqrt(kit::kAssetBudgetBytes / 9.0)) / 16 * 16;
+  // Three components at full resolution: the coefficients that a picture in
+  // more than one scan keeps (6 bytes a pixel) alone take more than the
+  // whole asset budget, however little of it is kept.
+  const int side = static_cast<int>(std::sqrt(kit::kAssetBudgetBytes / 5.5)) / 16 * 16;
   const std::string claim = std::to_string(side) + " x " + std::to_string(side) + " pixels: it would take more";
   add("progressive.jpg", ThreeComponentJpeg(0xC2, true, side, side), claim.c_str());
   add("multi-scan.jpg", ThreeComponentJpeg(0xC0, false, side, side), claim.c_str());

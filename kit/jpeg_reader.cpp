@@ -1,0 +1,156 @@
+// libjpeg with its errors turned into a false result, its warnings counted
+// and its progress watched: a scan past the limit, a warning past the limit
+// or a close of the window ends the decoding at once. The file is read
+// through a buffer of our own, so the decoder reads only what it asks for.
+#include "kit/jpeg_reader.h"
+
+#include <SDL2/SDL.h>
+
+#include <csetjmp>
+#include <cstdio>
+
+// jpeglib.h wants these first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "kit/kit_internal.h"
+
+namespace kit {
+namespace {
+
+constexpr const char* kClosing = "the window closed while it loaded";
+
+struct Errors {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char* why;
+  int warnings = 0;
+};
+
+struct Source {
+  jpeg_source_mgr mgr;
+  SDL_RWops* rw;
+  JOCTET buf[16 << 10];
+};
+
+[[noreturn]] void Stop(j_common_ptr cinfo, const char* why) {
+  auto* err = reinterpret_cast<Errors*>(cinfo->err);
+  std::snprintf(err->why, 128, "%s", why);
+  std::longjmp(err->jump, 1);
+}
+
+[[noreturn]] void Stop(j_decompress_ptr cinfo, const char* why) { Stop(reinterpret_cast<j_common_ptr>(cinfo), why); }
+
+[[noreturn]] void OnError(j_common_ptr cinfo) {
+  char message[JMSG_LENGTH_MAX];
+  (*cinfo->err->format_message)(cinfo, message);
+  Stop(cinfo, message);
+}
+
+// Level -1 is a warning (of data that is damaged but decodes); the others
+// are traces.
+void OnMessage(j_common_ptr cinfo, int level) {
+  auto* err = reinterpret_cast<Errors*>(cinfo->err);
+  if (level >= 0 || ++err->warnings <= kMaxJpegWarnings) return;
+  char message[JMSG_LENGTH_MAX], why[128];
+  (*cinfo->err->format_message)(cinfo, message);
+  std::snprintf(why, sizeof why, "it keeps warning (the last: %.90s)", message);
+  Stop(cinfo, why);
+}
+
+// Called as each row of a scan is taken in and each row given out.
+void OnProgress(j_common_ptr cinfo) {
+  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number > kMaxJpegScans) {
+    char why[64];
+    std::snprintf(why, sizeof why, "it has more than %d scans", kMaxJpegScans);
+    Stop(cinfo, why);
+  }
+  if (!LoadMayGoOn()) Stop(cinfo, kClosing);
+}
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInput(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<Source*>(cinfo->src);
+  size_t n = SDL_RWread(src->rw, src->buf, 1, sizeof src->buf);
+  if (n == 0) {
+    if (!LoadMayGoOn()) Stop(cinfo, kClosing);
+    // The file ends early: an end marker stands for the rest.
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->buf[0] = 0xFF;
+    src->buf[1] = JPEG_EOI;
+    n = 2;
+  }
+  src->mgr.next_input_byte = src->buf;
+  src->mgr.bytes_in_buffer = n;
+  return TRUE;
+}
+
+void SkipInput(j_decompress_ptr cinfo, long n) {
+  auto* src = reinterpret_cast<Source*>(cinfo->src);
+  if (n <= 0) return;
+  while (n > static_cast<long>(src->mgr.bytes_in_buffer)) {
+    n -= static_cast<long>(src->mgr.bytes_in_buffer);
+    FillInput(cinfo);
+  }
+  src->mgr.next_input_byte += n;
+  src->mgr.bytes_in_buffer -= static_cast<size_t>(n);
+}
+
+// One decoded row to ours: RGB, or CMYK as Adobe writes it (inverted).
+void ToRgb565Row(const JSAMPLE* in, int components, int w, uint16_t* out) {
+  for (int x = 0; x < w; ++x, in += components) {
+    uint32_t r = in[0], g = in[1], b = in[2];
+    if (components == 4) r = r * in[3] / 255, g = g * in[3] / 255, b = b * in[3] / 255;
+    out[x] = To565(r << 16 | g << 8 | b);
+  }
+}
+
+}  // namespace
+
+bool ReadJpeg(SDL_RWops* rw, int w, int h, uint16_t* out, int out_w, int out_h, char (&why)[128]) {
+  jpeg_decompress_struct d{};
+  Errors err;
+  err.why = why;
+  Source src{};
+  src.rw = rw;
+  jpeg_progress_mgr progress{};
+  d.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = OnError;
+  err.mgr.emit_message = OnMessage;
+  // Nothing below owns memory but libjpeg's pools, which the destroy frees.
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&d);
+    return false;
+  }
+  jpeg_create_decompress(&d);
+  src.mgr.init_source = InitSource;
+  src.mgr.fill_input_buffer = FillInput;
+  src.mgr.skip_input_data = SkipInput;
+  src.mgr.resync_to_restart = jpeg_resync_to_restart;
+  src.mgr.term_source = TermSource;
+  d.src = &src.mgr;
+  progress.progress_monitor = OnProgress;
+  d.progress = &progress;
+  jpeg_read_header(&d, TRUE);
+  if (d.image_width != static_cast<JDIMENSION>(w) || d.image_height != static_cast<JDIMENSION>(h))
+    Stop(&d, "its header changed while it was read");
+  d.out_color_space = d.num_components == 4 ? JCS_CMYK : JCS_RGB;
+  jpeg_start_decompress(&d);
+  const int components = d.output_components;
+  if (d.output_width != static_cast<JDIMENSION>(w) || (components != 3 && components != 4))
+    Stop(&d, "its pixels are of no kind this reader knows");
+  JSAMPARRAY row = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
+                                         static_cast<JDIMENSION>(w * components), 1);
+  for (int y = 0; y < out_h; ++y) {
+    if (jpeg_read_scanlines(&d, row, 1) != 1)
+      Stop(&d, "it gave fewer rows than its header claims");
+    ToRgb565Row(row[0], components, out_w, out + static_cast<size_t>(y) * out_w);
+  }
+  jpeg_destroy_decompress(&d);  // the rows below are not wanted
+  return true;
+}
+
+}  // namespace kit

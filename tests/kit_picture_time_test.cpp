@@ -1,0 +1,314 @@
+// Pictures that cost far more to decode than they show: each is read only as
+// far as its kept rows need, or refused, and a close of the window gives a
+// load up in the middle of its decoding.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include <jpeglib.h>  // after cstdio, which it needs
+
+#include "kit/kit_internal.h"
+#include "kit_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Rgb = std::function<uint32_t(int x, int y)>;
+
+class KitPictureTimeTest : public KitTest {
+ protected:
+  std::string Write(const char* name, const Bytes& bytes) {
+    const std::string file = Path(name);
+    FILE* out = std::fopen(file.c_str(), "wb");
+    EXPECT_NE(out, nullptr);
+    if (out) {
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    }
+    return file;
+  }
+};
+
+uint32_t Pattern(int x, int y) { return (x * 37 & 255) << 16 | (y * 53 & 255) << 8 | ((x ^ y) * 11 & 255) | 0x080808; }
+
+void Put32(Bytes& b, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void AddChunk(Bytes& png, const char* kind, const Bytes& data) {
+  Put32(png, static_cast<uint32_t>(data.size()));
+  const size_t from = png.size();
+  png.insert(png.end(), kind, kind + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  Put32(png, static_cast<uint32_t>(crc32(0, png.data() + from, static_cast<uInt>(png.size() - from))));
+}
+
+Bytes PngStart(int w, int h, bool interlaced) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes ihdr;
+  Put32(ihdr, w);
+  Put32(ihdr, h);
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, static_cast<uint8_t>(interlaced)});
+  AddChunk(png, "IHDR", ihdr);
+  return png;
+}
+
+// The filtered rows of a w x h RGB picture: top to bottom, or pass by pass
+// of the seven interlaced ones.
+Bytes Rows(int w, int h, bool interlaced, const Rgb& rgb) {
+  static const int kX0[7] = {0, 4, 0, 2, 0, 1, 0}, kDx[7] = {8, 8, 4, 4, 2, 2, 1};
+  static const int kY0[7] = {0, 0, 4, 0, 2, 0, 1}, kDy[7] = {8, 8, 8, 4, 4, 2, 2};
+  Bytes raw;
+  for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+    const int x0 = interlaced ? kX0[pass] : 0, dx = interlaced ? kDx[pass] : 1;
+    const int y0 = interlaced ? kY0[pass] : 0, dy = interlaced ? kDy[pass] : 1;
+    if (x0 >= w) continue;
+    for (int y = y0; y < h; y += dy) {
+      raw.push_back(0);
+      for (int x = x0; x < w; x += dx) {
+        const uint32_t c = rgb(x, y);
+        raw.insert(raw.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
+      }
+    }
+  }
+  return raw;
+}
+
+Bytes Deflate(const Bytes& raw) {
+  uLongf n = compressBound(raw.size());
+  Bytes packed(n);
+  EXPECT_EQ(compress2(packed.data(), &n, raw.data(), raw.size(), 6), Z_OK);
+  packed.resize(n);
+  return packed;
+}
+
+Bytes Png(int w, int h, bool interlaced, const Rgb& rgb) {
+  Bytes png = PngStart(w, h, interlaced);
+  AddChunk(png, "IDAT", Deflate(Rows(w, h, interlaced, rgb)));
+  AddChunk(png, "IEND", {});
+  return png;
+}
+
+// Pieces of one zlib stream, each flushed whole, so a piece can be repeated.
+class Deflater {
+ public:
+  Deflater() { EXPECT_EQ(deflateInit(&z_, 9), Z_OK); }
+  ~Deflater() { deflateEnd(&z_); }
+  Bytes Piece(const Bytes& in, int flush) {
+    Bytes out(deflateBound(&z_, in.size()) + 64);
+    z_.next_in = const_cast<Bytef*>(in.data());
+    z_.avail_in = static_cast<uInt>(in.size());
+    z_.next_out = out.data();
+    z_.avail_out = static_cast<uInt>(out.size());
+    EXPECT_NE(deflate(&z_, flush), Z_STREAM_ERROR);
+    out.resize(out.size() - z_.avail_out);
+    return out;
+  }
+
+ private:
+  z_stream z_{};
+};
+
+// A w x h RGB JPEG of rgb, in one scan or progressive.
+Bytes Jpeg(int w, int h, bool progressive, const Rgb& rgb) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = rgb(x, y);
+      row[x * 3] = p >> 16 & 255, row[x * 3 + 1] = p >> 8 & 255, row[x * 3 + 2] = p & 255;
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes out(mem, mem + size);
+  std::free(mem);
+  return out;
+}
+
+// The JPEG with its smallest scan of AC coefficients repeated n times more
+// before its end: every repeat costs a pass over the whole image.
+Bytes RepeatSmallestAcScan(const Bytes& jpeg, int n) {
+  Bytes smallest;
+  size_t at = 2, end_marker = jpeg.size() - 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+    const uint8_t m = jpeg[at + 1];
+    if (m == 0xD9) {
+      end_marker = at;
+      break;
+    }
+    size_t next = at + 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+    if (m == 0xDA) {  // the scan's data runs to the next marker
+      while (next + 1 < jpeg.size() &&
+             !(jpeg[next] == 0xFF && jpeg[next + 1] != 0 && (jpeg[next + 1] < 0xD0 || jpeg[next + 1] > 0xD7)))
+        ++next;
+      const int components = jpeg[at + 4];
+      const int spectral_start = jpeg[at + 5 + 2 * components];
+      if (spectral_start > 0 && (smallest.empty() || next - at < smallest.size()))
+        smallest.assign(jpeg.begin() + at, jpeg.begin() + next);
+    }
+    at = next;
+  }
+  EXPECT_FALSE(smallest.empty());
+  Bytes out(jpeg.begin(), jpeg.begin() + end_marker);
+  for (int i = 0; i < n; ++i) out.insert(out.end(), smallest.begin(), smallest.end());
+  out.insert(out.end(), {0xFF, 0xD9});
+  return out;
+}
+
+void ExpectPicture(ImageHandle handle, int w, int h, const Rgb& rgb) {
+  ASSERT_NE(handle, -1);
+  ClearDrawTarget();
+  DrawImageAt(0, 0, handle, 0);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = rgb(x, y);
+      wrong += BackPixel(x, y) != PackColor(c >> 16 & 255, c >> 8 & 255, c & 255);
+    }
+  EXPECT_EQ(wrong, 0) << "pixels unlike the picture";
+}
+
+// Small files that take seconds, minutes or for ever to decode whole: each
+// loads its pixels, or is refused with one line, long before the alarm.
+TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
+  const Bytes pixels = Rows(64, 64, false, Pattern);
+  // 999 text chunks, each inflating to just under 1 MB, before the pixels.
+  Bytes text = PngStart(64, 64, false);
+  {
+    Bytes body = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    const Bytes packed = Deflate(Bytes((1 << 20) - 64, 0));
+    body.insert(body.end(), packed.begin(), packed.end());
+    for (int i = 0; i < 999; ++i) AddChunk(text, "zTXt", body);
+    AddChunk(text, "IDAT", Deflate(pixels));
+    AddChunk(text, "IEND", {});
+  }
+  // The pixels' stream going on with 4 GB of zeros after the last row.
+  Bytes zeros = PngStart(64, 64, false);
+  {
+    Deflater z;
+    Bytes stream = z.Piece(pixels, Z_FULL_FLUSH);
+    const Bytes megabyte = z.Piece(Bytes(1 << 20, 0), Z_FULL_FLUSH);
+    for (int i = 0; i < 4096; ++i) stream.insert(stream.end(), megabyte.begin(), megabyte.end());
+    const Bytes end = z.Piece({}, Z_FINISH);
+    stream.insert(stream.end(), end.begin(), end.end());
+    for (size_t at = 0; at < stream.size(); at += 1 << 20)
+      AddChunk(zeros, "IDAT", Bytes(stream.begin() + at, stream.begin() + std::min(stream.size(), at + (1 << 20))));
+    AddChunk(zeros, "IEND", {});
+  }
+  // A hundred thousand empty chunks of no known kind.
+  Bytes chunks = PngStart(64, 64, false);
+  for (int i = 0; i < 100000; ++i) AddChunk(chunks, "quIt", {});
+  AddChunk(chunks, "IDAT", Deflate(pixels));
+  AddChunk(chunks, "IEND", {});
+  // A progressive JPEG with one of its scans repeated 60,000 times.
+  const Bytes scans = RepeatSmallestAcScan(Jpeg(256, 256, true, Pattern), 60000);
+
+  struct Case {
+    const char* name;
+    const Bytes& bytes;
+    const char* refused;  // a part of the line that refuses it, or null when it loads
+  };
+  const Case cases[] = {{"text.png", text, nullptr},
+                        {"zeros.png", zeros, nullptr},
+                        {"chunks.png", chunks, "more chunks"},
+                        {"scans.jpg", scans, "keeps warning"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Write(c.name, c.bytes);
+    const size_t lines = HeadlessLogLines().size();
+    // Each takes a few ms; a decoder that goes on for seconds ends the suite
+    // here instead, even in the sanitizer build.
+    alarm(10);
+    const ImageHandle handle = LoadImageFile(file.c_str());
+    alarm(0);
+    if (!c.refused) {
+      EXPECT_EQ(HeadlessLogLines().size(), lines);
+      ExpectPicture(handle, 64, 64, Pattern);
+      continue;
+    }
+    EXPECT_EQ(handle, -1);
+    ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
+    EXPECT_NE(HeadlessLogLines().back().find(file), std::string::npos);
+    EXPECT_NE(HeadlessLogLines().back().find(c.refused), std::string::npos) << HeadlessLogLines().back();
+  }
+}
+
+// A decoder looks for a close at every row: a close halfway through gives
+// the load up there, quietly, and the window is closing from then on.
+TEST_F(KitPictureTimeTest, CloseDuringTheDecodingGivesTheLoadUp) {
+  constexpr int kSide = 256;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  Case cases[] = {{"plain.png", Png(kSide, kSide, false, Pattern)},
+                  {"interlaced.png", Png(kSide, kSide, true, Pattern)},
+                  {"baseline.jpg", Jpeg(kSide, kSide, false, Pattern)},
+                  {"progressive.jpg", Jpeg(kSide, kSide, true, Pattern)},
+                  {"picture.bmp", {}}};
+  WriteBmp(Path("picture.bmp"), {kSide, kSide, std::vector<uint16_t>(kSide * kSide, 0x1234)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.bytes.empty() ? Path(c.name) : Write(c.name, c.bytes);
+    kit::CloseAtLoadLook(0);
+    const ImageHandle whole = LoadImageFile(file.c_str());
+    ASSERT_NE(whole, -1);
+    const int looks = kit::LoadLooks();
+    EXPECT_GE(looks, kSide) << "at least one look a row";
+
+    ShutDownKit();
+    KitUseHeadless(true);
+    ASSERT_EQ(StartKit(), 0);
+    kit::CloseAtLoadLook(looks / 2);
+    const size_t lines = HeadlessLogLines().size();
+    EXPECT_EQ(LoadImageFile(file.c_str()), -1);
+    EXPECT_EQ(kit::LoadLooks(), looks / 2) << "nothing more looked at once it closed";
+    EXPECT_EQ(HeadlessLogLines().size(), lines) << "a load given up is no fault of the file";
+    EXPECT_NE(PumpWindowMessages(), 0);
+
+    ShutDownKit();
+    KitUseHeadless(true);
+    ASSERT_EQ(StartKit(), 0);
+  }
+}
+
+// The reader stops at the last row it keeps: a PNG gives the same pixels
+// interlaced or not, whole or cut to its top rows, at every size around the
+// interlacing's blocks of 8.
+TEST_F(KitPictureTimeTest, InterlacedOrNotEveryKeptRowIsRight) {
+  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{2, 1}, std::pair{3, 3}, std::pair{5, 7},
+                             std::pair{8, 8}, std::pair{9, 17}, std::pair{33, 10}}) {
+    for (bool interlaced : {false, true}) {
+      SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + (interlaced ? " interlaced" : ""));
+      const std::string file = Write("sheet.png", Png(w, h, interlaced, Pattern));
+      ExpectPicture(LoadImageFile(file.c_str()), w, h, Pattern);
+      for (int rows = 1; rows < h; ++rows) {
+        ImageHandle tile = -1;
+        ASSERT_EQ(LoadImageTiles(file.c_str(), 1, 1, 1, w, rows, &tile), 0) << rows;
+        ExpectPicture(tile, w, rows, Pattern);
+      }
+    }
+  }
+  EXPECT_TRUE(HeadlessLogLines().empty());
+}
+
+}  // namespace
