@@ -29,18 +29,23 @@ std::vector<std::string> refused_files;
 void SayNotWritten(const char* why) { LogError("the log %s is not written: %s", kAppLogFile, why); }
 
 // The log file, rewritten: never through a symlink, and only a regular file
-// (a FIFO without a reader is refused at once instead of waiting for one).
+// of no other name (a FIFO without a reader is refused at once instead of
+// waiting for one, and the file is emptied only once it is known to be
+// ours alone, so no other file of the same contents is emptied with it).
 FILE* OpenLogFile() {
-  const int fd = open(kAppLogFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                      0644);
+  const int fd = open(kAppLogFile, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) {
     SayNotWritten(errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
     return nullptr;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const char* refused = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ? "it is not a regular file"
+                        : st.st_nlink != 1                           ? "it is a hard link: the file has other names"
+                                                                     : nullptr;
+  if (!refused && ftruncate(fd, 0) != 0) refused = std::strerror(errno);
+  if (refused) {
     close(fd);
-    SayNotWritten("it is not a regular file");
+    SayNotWritten(refused);
     return nullptr;
   }
   const int flags = fcntl(fd, F_GETFL);

@@ -254,9 +254,12 @@ void StartSound() {
 void StopSound() {
   if (audio_open) {
     // The device first: once it is closed nothing mixes any more, and the
-    // streams, chunks and music can go.
+    // streams, chunks and music can go. SDL_mixer keeps its last step
+    // across a close, and would run it over the freed list at the next
+    // start: it goes too.
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     StopFeeder();
   }

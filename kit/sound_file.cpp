@@ -190,11 +190,14 @@ const char* CheckVorbisHeader(const uint8_t* page, SoundFile& out) {
 }
 
 // Walks the pages of the first logical stream up to its last page; junk
-// after them (or a damaged or cut-off page) ends the stream there.
+// after them (or a damaged or cut-off page) ends the stream there. The
+// three header packets come first: the identification alone on the first
+// page, then the comment and the setup, whose size is counted on the way.
 const char* CheckOgg(Reader& f, SoundFile& out) {
   out.format = SoundFormat::kOgg;
   uint32_t serial = 0;
   int64_t last_granule = -1, at = 0;
+  int headers = 0;  // header packets that ended so far
   std::vector<uint8_t> page(27 + 255 + 255 * 255);
   for (;;) {
     uint8_t* p = page.data();
@@ -214,6 +217,13 @@ const char* CheckOgg(Reader& f, SoundFile& out) {
       serial = Le32(p + 14);
       if (const char* why = CheckVorbisHeader(p, out)) return why;
     }
+    for (int i = 0; i < segments && headers < 3; ++i) {
+      if (headers > 0) out.header_bytes += p[27 + i];
+      if (p[27 + i] < 255) ++headers;
+    }
+    if (out.header_bytes > kMaxVorbisHeaderBytes)
+      return Why("Vorbis comment and setup headers of more than %lld KB",
+                 static_cast<long long>(kMaxVorbisHeaderBytes >> 10));
     const int64_t granule = static_cast<int64_t>(Le32(p + 6)) | static_cast<int64_t>(Le32(p + 10)) << 32;
     if (granule != -1) last_granule = granule;
     at += static_cast<int64_t>(size);

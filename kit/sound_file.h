@@ -35,6 +35,9 @@ constexpr int64_t kMaxCompressedBytes = 16 << 20;   // Ogg and MP3 streams
 constexpr int64_t kMaxWavDataBytes = 64 << 20;
 constexpr int64_t kMaxMidiBytes = 4 << 20;
 constexpr int64_t kMaxMp3Seconds = 120;
+// An Ogg Vorbis file's comment and setup headers together: a few KB as
+// encoders write them; tags with a cover picture may take some hundred KB.
+constexpr int64_t kMaxVorbisHeaderBytes = 1 << 20;
 // Longer sounds are decoded as they play, shorter ones once at loading.
 constexpr int64_t kStreamAfterSeconds = 10;
 
@@ -63,6 +66,7 @@ struct SoundFile {
   int wav_bits = 0;             // WAV: bits a sample as stored (8, 16, 24 or 32)
   int64_t data_begin = 0;       // WAV: where its samples start; MP3: its first frame
   int64_t valid_end = 0;        // the end of the well-formed part of the file
+  int64_t header_bytes = 0;     // Ogg: its comment and setup headers' bytes
   FileHandle file;              // the file as it was checked, for the decoder
   std::vector<uint8_t> midi;    // MIDI: the whole file, read once
   bool Long() const { return frames > static_cast<int64_t>(rate) * kStreamAfterSeconds; }

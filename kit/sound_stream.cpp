@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kit/asset_budget.h"
+
 namespace kit {
 namespace {
 
@@ -89,21 +91,34 @@ class WavDecoder : public Decoder {
 };
 
 // An Ogg Vorbis stream decoded by libvorbisfile from its checked pages.
+// Its headers are held in the asset budget as long as it lives: the
+// comment and setup packets, twice (the packet as gathered, and the tags or
+// the codebooks made from it), and the decoder's own state besides. The
+// tags are never read, so they go as soon as it is open.
 class OggDecoder : public Decoder {
  public:
-  explicit OggDecoder(SoundFile& f) : part_(std::move(f.file), 0, f.valid_end) {}
+  static constexpr int64_t kStateBytes = 160 << 10;  // codebooks and blocks of a usual stream
+
+  explicit OggDecoder(SoundFile& f)
+      : part_(std::move(f.file), 0, f.valid_end), booked_(2 * f.header_bytes + kStateBytes) {}
   ~OggDecoder() override {
     if (open_) ov_clear(&file_);
+    if (held_) ReturnAssetBytes(booked_);
   }
 
-  bool Open(const SoundFile& f) {
+  // Why it cannot be played, or nullptr.
+  const char* Open(const SoundFile& f) {
+    if (!(held_ = BookAssetBytes(booked_))) return NoAssetBytesLeft();
     const ov_callbacks callbacks = {&OggDecoder::ReadPages, &OggDecoder::SeekPages, nullptr,
                                     &OggDecoder::TellPages};
     open_ = ov_open_callbacks(this, &file_, nullptr, 0, callbacks) == 0;
-    if (!open_) return false;
+    if (!open_) return "damaged Vorbis headers";
+    vorbis_comment_clear(&file_.vc[0]);
     const vorbis_info* info = ov_info(&file_, -1);
     pcm = {kPcmS16, f.channels, f.rate};
-    return info && info->channels == f.channels && info->rate == f.rate && ov_streams(&file_) == 1;
+    if (!info || info->channels != f.channels || info->rate != f.rate || ov_streams(&file_) != 1)
+      return "damaged Vorbis headers";
+    return nullptr;
   }
 
   int Read(uint8_t* out, int max) override {
@@ -130,6 +145,8 @@ class OggDecoder : public Decoder {
   static long TellPages(void* source) { return static_cast<long>(static_cast<OggDecoder*>(source)->part_.Tell()); }
 
   FilePart part_;
+  const int64_t booked_;
+  bool held_ = false;
   OggVorbis_File file_{};
   bool open_ = false;
 };
@@ -195,7 +212,10 @@ std::unique_ptr<Decoder> OpenDecoder(SoundFile& checked, const char** why) {
     decoder = std::make_unique<WavDecoder>(checked);
   } else if (checked.format == SoundFormat::kOgg) {
     auto ogg = std::make_unique<OggDecoder>(checked);
-    open = ogg->Open(checked);
+    if (const char* ogg_why = ogg->Open(checked)) {
+      *why = ogg_why;
+      return nullptr;
+    }
     decoder = std::move(ogg);
   } else if (checked.format == SoundFormat::kMp3) {
     auto mp3 = std::make_unique<Mp3Decoder>(checked);
@@ -206,7 +226,7 @@ std::unique_ptr<Decoder> OpenDecoder(SoundFile& checked, const char** why) {
     return nullptr;
   }
   if (!open) {
-    *why = checked.format == SoundFormat::kOgg ? "damaged Vorbis headers" : "damaged MPEG audio";
+    *why = "damaged MPEG audio";
     return nullptr;
   }
   uint8_t first[4096];

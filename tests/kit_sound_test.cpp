@@ -84,6 +84,68 @@ std::string ThemeWithHeader(size_t at, const std::string& bytes) {
   return ogg;
 }
 
+// An Ogg page of the theme's stream (serial from its first page) holding
+// the given segments, its checksum made.
+std::string OggPage(const std::string& theme, uint8_t flags, uint32_t sequence,
+                    const std::vector<uint8_t>& lacing, const std::string& body) {
+  std::string page = "OggS"s + '\0' + static_cast<char>(flags) + std::string(8, '\0') + theme.substr(14, 4) +
+                     Le(sequence, 4) + Le(0, 4) + static_cast<char>(lacing.size()) +
+                     std::string(lacing.begin(), lacing.end()) + body;
+  page.replace(22, 4, Le(OggCrc(page), 4));
+  return page;
+}
+
+// The real theme rebuilt with a comment header of about `bytes` bytes: the
+// identification header alone on the first page, the comment and the setup
+// headers paged anew after it, then the theme's sound pages, renumbered.
+std::string ThemeWithComment(size_t bytes) {
+  const std::string theme = ReadBytes(kData + "data801.dat");
+  std::vector<std::string> packets;
+  std::string packet;
+  size_t at = 0;
+  while (packets.size() < 3) {  // the headers end with a page
+    const int segments = static_cast<unsigned char>(theme[at + 26]);
+    size_t body = at + 27 + segments;
+    for (int i = 0; i < segments; ++i) {
+      const int n = static_cast<unsigned char>(theme[at + 27 + i]);
+      packet += theme.substr(body, n);
+      body += n;
+      if (n < 255) packets.push_back(std::move(packet)), packet.clear();
+    }
+    at = body;
+  }
+  const std::string comment = "\x03vorbis"s + Le(6, 4) + "tester" + Le(1, 4) + Le(static_cast<uint32_t>(bytes), 4) +
+                              "COMMENT=" + std::string(bytes - 8, 'x') + '\x01';
+  std::string out = OggPage(theme, 2, 0, {30}, packets[0]);
+  std::vector<uint8_t> lacing;
+  for (const std::string* p : {&comment, static_cast<const std::string*>(&packets[2])}) {
+    lacing.insert(lacing.end(), p->size() / 255, 255);
+    lacing.push_back(static_cast<uint8_t>(p->size() % 255));
+  }
+  const std::string headers = comment + packets[2];
+  uint32_t sequence = 1;
+  size_t from = 0;
+  for (size_t i = 0; i < lacing.size(); i += 255, ++sequence) {
+    const std::vector<uint8_t> part(lacing.begin() + i, lacing.begin() + std::min(lacing.size(), i + 255));
+    size_t n = 0;
+    for (uint8_t l : part) n += l;
+    out += OggPage(theme, i > 0 && lacing[i - 1] == 255 ? 1 : 0, sequence, part, headers.substr(from, n));
+    from += n;
+  }
+  while (at < theme.size()) {
+    const int segments = static_cast<unsigned char>(theme[at + 26]);
+    size_t size = 27 + segments;
+    for (int i = 0; i < segments; ++i) size += static_cast<unsigned char>(theme[at + 27 + i]);
+    std::string page = theme.substr(at, size);
+    page.replace(18, 4, Le(sequence++, 4));
+    page.replace(22, 4, Le(0, 4));
+    page.replace(22, 4, Le(OggCrc(page), 4));
+    out += page;
+    at += size;
+  }
+  return out;
+}
+
 // MPEG-1 layer III frames of silence, 128 kbit/s at 44.1 kHz: 417 bytes,
 // 1152 samples each.
 std::string SilentMp3(int frames) {
@@ -214,6 +276,7 @@ TEST_F(KitSoundTest, DamagedFilesAreRefused) {
       {"Ogg with zero rate", ThemeWithHeader(12, Le(0, 4))},
       {"Ogg with a rate of 4 GHz", ThemeWithHeader(12, Le(0xFFFFFFFF, 4))},
       {"Ogg Opus", ThemeWithHeader(0, "OpusHead")},
+      {"Ogg with a comment of more than 1 MB", ThemeWithComment(kit::kMaxVorbisHeaderBytes)},
       {"MP3 frame with a bad bit rate", "\xFF\xFB\xF0" + std::string(500, '\0')},
       {"ID3 tag longer than the file", "ID3\x03\0\0\x7F\x7F\x7F\x7F"s + SilentMp3(2)},
       {"MP3 longer than two minutes", SilentMp3(4800)},
@@ -650,6 +713,49 @@ TEST_F(RealMixerTest, SoundsAndPicturesShareOneBudget) {
       ::testing::ExitedWithCode(0),
       "cannot load the picture big.png: its header claims [0-9]+ x [0-9]+ pixels: it would take more than "
       "the [0-9.]+ MB left for pictures and sounds");
+}
+
+// A theme's Vorbis headers are held in the one budget for as long as it is
+// loaded: a theme with a comment of 512 KB takes about twice that more than
+// the plain one, and all of it comes back when the kit stops.
+TEST_F(RealMixerTest, VorbisHeadersAreHeldInTheBudget) {
+  WriteBytes(Path("tagged.ogg"), ThemeWithComment(512 << 10));
+  EXPECT_EXIT(
+      {
+        StartRealKit(dir_, "/dev/null", "23");
+        const int64_t start = kit::AssetBytesLeft();
+        if (LoadSoundFile((kData + "data801.dat").c_str()) < 0) std::exit(10);
+        const int64_t plain = start - kit::AssetBytesLeft();
+        const SoundHandle tagged = LoadSoundFile("tagged.ogg");
+        if (tagged < 0) std::exit(11);
+        const int64_t with_tags = start - plain - kit::AssetBytesLeft();
+        if (with_tags - plain < 2 * (500 << 10) || with_tags - plain > 3 * (512 << 10)) std::exit(12);
+        PlaySoundHandle(tagged, PLAY_LOOP);
+        ShutDownKit();
+        std::exit(kit::AssetBytesLeft() == kit::kAssetBudgetBytes ? 0 : 13);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The kit started again after a shut-down mixes only what it holds now:
+// nothing of the last start is left for the mixer to reach (built with
+// AddressSanitizer or ThreadSanitizer, a mix over freed streams ends the
+// child with an error).
+TEST_F(RealMixerTest, StartedThirtyTimesWithAThemePlaying) {
+  EXPECT_EXIT(
+      {
+        for (int start = 0; start < 30; ++start) {
+          StartRealKit(dir_, "/dev/null", "1");
+          const SoundHandle theme = LoadSoundFile((kData + "data801.dat").c_str());
+          if (theme < 0) std::exit(10);
+          PlaySoundHandle(theme, PLAY_LOOP);
+          std::this_thread::sleep_for(std::chrono::milliseconds(start % 3));
+          ShutDownKit();
+          if (kit::AssetBytesLeft() != kit::kAssetBudgetBytes) std::exit(11);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // However the program ends, the sound device stops before the streams, the

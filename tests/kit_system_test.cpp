@@ -185,11 +185,15 @@ TEST_F(KitSystemTest, AppLogIsWrittenOnlyAsARegularFile) {
   // the kit forgot not to.
   const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  for (const char* in_place : {"target.txt", "nowhere.txt", "folder", "fifo"}) {
+  std::ofstream("linked.txt") << "keep too";
+  for (const char* in_place : {"target.txt", "nowhere.txt", "folder", "fifo", "linked.txt"}) {
     SCOPED_TRACE(in_place);
     std::filesystem::remove("AppLog.txt");
-    if (std::string(in_place) == "target.txt" || std::string(in_place) == "nowhere.txt")
+    const std::string name = in_place;
+    if (name == "target.txt" || name == "nowhere.txt")
       std::filesystem::create_symlink(in_place, "AppLog.txt");
+    else if (name == "linked.txt")  // another name of the same file
+      std::filesystem::create_hard_link(in_place, "AppLog.txt");
     else
       std::filesystem::rename(in_place, "AppLog.txt");
     testing::internal::CaptureStderr();
@@ -199,9 +203,10 @@ TEST_F(KitSystemTest, AppLogIsWrittenOnlyAsARegularFile) {
     EXPECT_EQ(HeadlessLogLines()[0].rfind("the log AppLog.txt is not written: ", 0), 0u)
         << HeadlessLogLines()[0];
     EXPECT_NE(said.find("sulvaneth: cannot load the picture missing.bmp"), std::string::npos) << said;
-    if (!std::filesystem::is_symlink("AppLog.txt")) std::filesystem::rename("AppLog.txt", in_place);
+    if (name == "folder" || name == "fifo") std::filesystem::rename("AppLog.txt", in_place);
   }
   EXPECT_EQ(read("target.txt"), "keep");
+  EXPECT_EQ(read("linked.txt"), "keep too");
   EXPECT_FALSE(std::filesystem::exists("nowhere.txt"));
   char byte;
   EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into the FIFO";
