@@ -19,16 +19,36 @@ void SetLoadError(const char* format, ...) {
   va_end(args);
 }
 
-void StopWithLoadError() {
-  // Without the folder itself nothing is damaged: the game was started
-  // outside its own folder, or the folder is gone.
+namespace {
+
+bool said = false;
+bool folder_missing = false;
+
+}  // namespace
+
+// Without the folder itself nothing is damaged: the game was started
+// outside its own folder, or the folder is gone.
+bool DataFolderMissing() {
   struct stat folder;
-  if (stat("./data/", &folder) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    SetLoadError("the game's data folder ./data/ is missing (%s)", std::strerror(errno));
+  folder_missing = stat("./data/", &folder) != 0 && (errno == ENOENT || errno == ENOTDIR);
+  if (folder_missing)
+    SetLoadError("the game's data folder ./data/ is missing (%s): run the game from the folder that holds data/",
+                 std::strerror(errno));
+  return folder_missing;
+}
+
+void SayLoadError() {
+  if (said) return;
+  said = true;
+  if (folder_missing)
     std::fprintf(stderr, "sulvaneth: %s\n", load_error);
-  } else {
+  else
     std::fprintf(stderr, "sulvaneth: the game's data is damaged: %s\n", load_error);
-  }
+}
+
+void StopWithLoadError() {
+  DataFolderMissing();
+  SayLoadError();
   ShowErrorBox("sulvaneth", load_error);
   ShutDownKit();
   std::exit(2);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/kit.h"
+
 int Utf8ToCp932(const char* utf8, char* out, size_t capacity) {
   if (capacity == 0) return -1;
   out[0] = '\0';
@@ -42,7 +44,10 @@ Entry table[kTableSize];
 size_t entries;
 
 [[noreturn]] void Fail(const char* why, const char* text) {
-  std::fprintf(stderr, "sulvaneth: text \"%s\": %s\n", text, why);
+  char line[1024];
+  std::snprintf(line, sizeof line, "text \"%s\": %s", text, why);
+  std::fprintf(stderr, "sulvaneth: %s\n", line);
+  ShowErrorBox("sulvaneth", line);
   std::exit(3);
 }
 

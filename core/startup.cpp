@@ -1,6 +1,8 @@
 #include "core/startup.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "core/assets.h"
 #include "core/buttons.h"
@@ -24,17 +26,44 @@ static bool SaveFilePresent() {
   return true;
 }
 
+// Splits text into lines of at most width bytes, each ending at a space
+// where one falls in it (the space itself is dropped). Returns the lines.
+static int WrapText(const char* text, int width, char (*lines)[81], int most) {
+  int n = 0;
+  while (*text != '\0' && n < most) {
+    int take = static_cast<int>(std::strlen(text));
+    if (take > width) {
+      take = width;
+      for (int k = width; k > width / 2; k--) {
+        if (text[k] == ' ') {
+          take = k;
+          break;
+        }
+      }
+    }
+    std::snprintf(lines[n++], sizeof lines[0], "%.*s", take, text);
+    text += take;
+    while (*text == ' ') text++;
+  }
+  return n;
+}
+
 // A save file that cannot be loaded is left as it is; the title says why and
-// a new game begins once button 1 is pressed.
+// a new game begins once button 1 is pressed. The reason (a file name and a
+// line, at 8 pixels a letter) is wrapped within the screen, and the notice
+// grows upward from the bottom to hold it.
 static void ShowDamagedSaveNotice() {
   std::fprintf(stderr, "sulvaneth: the save file is not loaded: %s\n", load_error);
+  char lines[7][81];
+  const int n = WrapText(load_error, (640 - 2 * 20) / (FONT_SIZE_SMALL / 2), lines, 7);
+  const int top = std::min(390, 480 - 8 - 28 - 18 * n - 32);
+  DrawRectangle(0, top - 6, 640, 480, PackColor(0, 0, 0), 1);
   ResizeTextFont(FONT_SIZE_TEXT);
-  DrawRectangle(0, 384, 640, 480, PackColor(0, 0, 0), 1);
-  DrawTextAt(20, 390, Sjis("セーブファイルが壊れているため読み込めません。"), PackColor(255, 128, 128), 0);
+  DrawTextAt(20, top, Sjis("セーブファイルが壊れているため読み込めません。"), PackColor(255, 128, 128), 0);
   ResizeTextFont(FONT_SIZE_SMALL);
-  DrawTextAt(20, 418, load_error, PackColor(255, 255, 255), 0);
+  for (int i = 0; i < n; i++) DrawTextAt(20, top + 28 + 18 * i, lines[i], PackColor(255, 255, 255), 0);
   ResizeTextFont(FONT_SIZE_TEXT);
-  DrawTextAt(20, 446, Sjis("Ｚで新しく始めます。"), PackColor(255, 255, 255), 0);
+  DrawTextAt(20, std::max(446, top + 28 + 18 * n + 10), Sjis("Ｚで新しく始めます。"), PackColor(255, 255, 255), 0);
   CopyBackToFront();
   WaitForPress(INPUT_BUTTON1);
 }
@@ -55,7 +84,13 @@ static void RunSceneLoop() {
 }
 
 int WinMain() {
+  // Started outside the game's folder nothing can load: that comes first,
+  // before the kit or any loader says a word, and ends the game once the
+  // kit is up to show it.
+  const bool no_data = DataFolderMissing();
+  if (no_data) SayLoadError();
   if (StartKit() == -1) return -1;
+  if (no_data) StopWithLoadError();
   SetScreenMode(640, 480, 16, 60);
   PrepareTexts();
   ChooseTextFontFace(Sjis("ＭＳ ゴシック"));

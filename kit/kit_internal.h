@@ -189,6 +189,8 @@ void ScaleFront(const uint16_t* front, const Rect& place, uint8_t* pixels, int p
 
 // ---- window (video.cpp) ----------------------------------------------------
 int OpenWindow();  // 0, or -1 with the reason in SDL_GetError
+// Whether the device folder dev (/dev) holds a GPU device this user can open.
+bool GpuDeviceIn(const char* dev);
 void CloseWindow();
 void HandleWindowEvent(const SDL_Event& event);
 void ResetShown();          // the window shows nothing yet; the show count is 0

@@ -158,7 +158,8 @@ int StartKit() {
     return -1;
   }
   if (!TakeInstanceLock()) {
-    // Like the original kit: a second copy ends itself quietly, code 0.
+    // One copy of the game a user and display: a second one ends itself
+    // quietly, with code 0, and leaves the first to play on.
     LogError("another copy is already running");
     CloseAppLog();
     SDL_Quit();

@@ -5,10 +5,15 @@
 // scales on the CPU, and at a cost far above the frame's own drawing: then
 // the kit scales the front itself, by whole steps, straight into the
 // window's own pixels, and hands only the picture's part to the display.
+// Where no GPU device can be opened no renderer is even asked for.
 #include <SDL2/SDL.h>
+#include <dirent.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kit/kit_internal.h"
 
@@ -57,6 +62,18 @@ bool DrawsOnCpu(SDL_Renderer* r) {
 SDL_Renderer* CreateRenderer() {
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   return r ? r : SDL_CreateRenderer(window, -1, 0);
+}
+
+// Whether a renderer is worth asking for: one named in SDL_RENDER_DRIVER is;
+// else only where a GPU can draw at all. Without one, asking costs half a
+// second and some 70 MB (OpenGL is loaded, finds Mesa's llvmpipe, and is
+// then put aside for the window's own pixels).
+bool RendererWorthAsking() {
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (named && *named) return true;
+  const char* software = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (software && *software && std::strcmp(software, "0") != 0) return false;
+  return GpuDeviceIn("/dev");
 }
 
 // Whether the window's own pixels can be drawn: 32 bits a pixel.
@@ -167,6 +184,30 @@ void Flip() {
 
 }  // namespace
 
+// A GPU draws for a program through a device it can open: a node of the
+// kernel's DRM (dri/renderD128, dri/card0 and on) for Mesa's drivers,
+// nvidia0 and on for NVIDIA's own.
+bool GpuDeviceIn(const char* dev) {
+  auto openable = [&](const std::string& folder, const char* prefix) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    const size_t n = std::strlen(prefix);
+    while (const dirent* entry = readdir(dir)) {
+      const char* name = entry->d_name;
+      if (std::strncmp(name, prefix, n) != 0 || !std::isdigit(static_cast<unsigned char>(name[n]))) continue;
+      if (access((folder + "/" + name).c_str(), R_OK | W_OK) == 0) {
+        found = true;
+        break;
+      }
+    }
+    closedir(dir);
+    return found;
+  };
+  const std::string root = dev;
+  return openable(root + "/dri", "renderD") || openable(root + "/dri", "card") || openable(root, "nvidia");
+}
+
 int OpenWindow() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // The window's own pixels are handed to the display as they are, never
@@ -184,7 +225,7 @@ int OpenWindow() {
   last_shown_us = 0;
   vsync = false;
   replaced[0] = 0;
-  renderer = CreateRenderer();
+  renderer = RendererWorthAsking() ? CreateRenderer() : nullptr;
   if (!renderer || DrawsOnCpu(renderer)) {
     SDL_RendererInfo info{};
     if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name)

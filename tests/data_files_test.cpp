@@ -257,7 +257,8 @@ TEST_F(DataFilesTest, AMissingDataFolderIsCalledMissingNotDamaged) {
   ASSERT_EQ(rmdir("data"), 0);
   EXPECT_FALSE(LoadLevelTable("./data/status.dat"));
   EXPECT_EXIT(StopWithLoadError(), ::testing::ExitedWithCode(2),
-              "sulvaneth: the game's data folder ./data/ is missing \\(No such file or directory\\)\n$");
+              "sulvaneth: the game's data folder ./data/ is missing \\(No such file or directory\\): run the game "
+              "from the folder that holds data/\n$");
 }
 
 TEST_F(DataFilesTest, AnObstacleListOfMoreThan100ValuesIsRefused) {

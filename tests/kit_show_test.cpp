@@ -1,6 +1,11 @@
 // What the window is shown: a front only when its pixels changed, from polls
 // at most once a 1/60 s tick; and once the window closes, nothing is shown
-// and nothing waits.
+// and nothing waits. And whether there is a GPU to show it with.
+#include <unistd.h>
+
+#include <fstream>
+
+#include "kit/kit_internal.h"
 #include "kit_fixture.h"
 
 namespace {
@@ -109,6 +114,39 @@ TEST_F(KitShowTest, OnceClosingNothingWaitsOrIsShown) {
     EXPECT_EQ(HeadlessPresentCount(), 2) << "presents still count";
     EXPECT_EQ(KitPixel(SCREEN_FRONT, 0, 0), kYellow) << "the front still takes the back";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A GPU is only there for the kit when a device of one can be opened: a
+// render or card node of the kernel's DRM, or an NVIDIA device; anything
+// else under the device folder is no GPU.
+TEST(KitGpuTest, AGpuIsADeviceThatOpens) {
+  char name[] = "/tmp/kit_dev_XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::filesystem::path dev = name;
+  auto make = [&](const char* file) {
+    std::filesystem::create_directories((dev / file).parent_path());
+    std::ofstream(dev / file) << "";
+  };
+  EXPECT_FALSE(kit::GpuDeviceIn(name)) << "an empty folder";
+  EXPECT_FALSE(kit::GpuDeviceIn((dev / "missing").c_str())) << "no folder";
+  for (const char* other : {"dri/by-path/pci-card", "dri/cardX", "nvidiactl", "nvidia-uvm", "fb0", "renderD128"})
+    make(other);
+  EXPECT_FALSE(kit::GpuDeviceIn(name)) << "no GPU among these";
+  for (const char* gpu : {"dri/renderD128", "dri/card0", "nvidia0"}) {
+    SCOPED_TRACE(gpu);
+    make(gpu);
+    EXPECT_TRUE(kit::GpuDeviceIn(name));
+    if (geteuid() != 0) {  // a device this user may not open is none of its
+      std::filesystem::permissions(dev / gpu, std::filesystem::perms::none);
+      EXPECT_FALSE(kit::GpuDeviceIn(name));
+    }
+    std::filesystem::remove(dev / gpu);
+  }
+  std::filesystem::remove_all(dev);
 }
 
 }  // namespace

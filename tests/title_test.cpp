@@ -3,11 +3,16 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/assets.h"
+#include "core/load_error.h"
 #include "core/menu.h"
 #include "core/music_and_quit.h"
 #include "core/startup.h"
@@ -297,6 +302,16 @@ TEST_F(TitleTest, AMissingDataFileStopsTheGameNamingIt) {
   EXPECT_EXIT(WinMain(), ::testing::ExitedWithCode(2), "map03.dat: cannot be opened");
 }
 
+// Started from a folder without ./data/, the game says so in one line, and
+// says nothing else: no file is tried.
+TEST_F(TitleTest, AMissingDataFolderIsTheOneLineSaid) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  std::filesystem::remove_all("data");
+  EXPECT_EXIT(WinMain(), ::testing::ExitedWithCode(2),
+              "^sulvaneth: the game's data folder ./data/ is missing \\(No such file or directory\\): run the game "
+              "from the folder that holds data/\n$");
+}
+
 // A damaged save is not loaded: the title says why, and Z begins a new game.
 TEST_F(TitleTest, ADamagedSaveIsRefusedAndANewGameBegins) {
   scratch_.WriteFile("data/save.dat", "0\n85\n34\n1\n77\n");  // level 77, and cut short
@@ -319,6 +334,38 @@ TEST_F(TitleTest, ADamagedSaveIsRefusedAndANewGameBegins) {
   char buf[64] = {};
   EXPECT_EQ(std::fread(buf, 1, sizeof buf - 1, f), 13u) << "the file is left as it was";
   std::fclose(f);
+}
+
+// However long the reason a save is refused, the notice shows all of it in
+// lines that stay on the screen, 8 pixels a letter.
+TEST_F(TitleTest, TheDamagedSaveNoticeWrapsItsReason) {
+  scratch_.WriteFile("data/save.dat", "0\n85\n34\n\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\n");
+  std::vector<std::pair<int, std::string>> lines;  // x and text of the reason's lines
+  HeadlessWatchText([&](int x, int y, const char* text) {
+    if (y > 300 && x == 20 && static_cast<unsigned char>(text[0]) < 0x80) lines.push_back({x, text});
+  });
+  PrologueReader prologue;
+  HeadlessSetInput([&](uint32_t now, int64_t, HeadlessInput& in) {
+    if (now >= 3000 && now < 3100) in.bits |= INPUT_BUTTON1;  // LOAD
+    if (now >= 5000 && now < 5100) in.bits |= INPUT_BUTTON1;  // on to a new game
+    if (now >= 5100) prologue.Poll(now, in);
+    in.keys[SCAN_ESC] = now >= 7000;
+  });
+  EXPECT_EQ(WinMain(), 0);
+  HeadlessWatchText({});
+  const std::string reason = load_error;
+  ASSERT_GT(reason.size(), 80u) << reason;
+  auto letters = [](std::string text) {  // a line may end where a space was
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+  };
+  std::string joined;
+  for (const auto& [x, text] : lines) {
+    EXPECT_LE(x + 8 * static_cast<int>(text.size()), 640 - 20) << text;
+    joined += text;
+  }
+  EXPECT_GE(lines.size(), 2u);
+  EXPECT_EQ(letters(joined), letters(reason));
 }
 
 }  // namespace
