@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The damaged-asset matrix of bench/damaged_assets.sh (see there).
 
-    damaged_assets.py WORK [--jobs N] [--cut-step K] [--slots GLOBS] [--no-term] [--together]
+    damaged_assets.py WORK [--jobs N] [--cut-step K] [--slots GLOBS] [--kinds GLOBS] [--no-term] [--together]
 
 WORK holds build/ (the game, the probes and a pristine data/); the inputs
 made here go to WORK/inputs, each run gets WORK/runs/<n>/ whose data/ holds
@@ -56,12 +56,23 @@ def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
+def _ogg_crc_table():
+    table = []
+    for i in range(256):
+        crc = i << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7 if crc & 0x80000000 else crc << 1) & 0xFFFFFFFF
+        table.append(crc)
+    return table
+
+
+OGG_CRC_TABLE = _ogg_crc_table()
+
+
 def ogg_crc(page):
     crc = 0
     for byte in page:
-        crc ^= byte << 24
-        for _ in range(8):
-            crc = ((crc << 1) ^ 0x04C11DB7 if crc & 0x80000000 else crc << 1) & 0xFFFFFFFF
+        crc = ((crc << 8) & 0xFFFFFFFF) ^ OGG_CRC_TABLE[(crc >> 24) ^ byte]
     return crc
 
 
@@ -134,6 +145,11 @@ def make_inputs(work, data, slots_pictures, slots_sounds):
                                      "-sample", "1x1", "-scans", scans)
     big["jpg-progressive-4096"] = jpeg(os.path.join(inputs, "side-progressive-4096.jpg"), ppm4096, "-progressive")
     big["jpg-multiscan-4096"] = jpeg(os.path.join(inputs, "side-multiscan-4096.jpg"), ppm4096, "-scans", scans)
+    # Small files that cost far more to decode than they show.
+    big["png-999-ztxt"] = write_ztxt_png(os.path.join(inputs, "costly-ztxt.png"))
+    big["png-idat-4gb-zeros"] = write_zeros_png(os.path.join(inputs, "costly-zeros.png"))
+    big["jpg-60000-scans"] = write_repeated_scans_jpeg(os.path.join(inputs, "costly-scans.jpg"),
+                                                       big["jpg-progressive-2048"])
     for p in (ppm4096, ppm4096x2048, ppm2048):
         os.remove(p)
     with open(big["jpg-multiscan-4096"], "rb") as f:
@@ -155,10 +171,146 @@ def make_inputs(work, data, slots_pictures, slots_sounds):
         run_tool(["lame", "--quiet", "-m", "m", "-b", "8", "--resample", "8", wav, out])
         os.remove(wav)
         mp3[f"mp3-{minutes}min"] = out
+    # A real theme whose comment header alone takes 15 MB.
+    mp3["ogg-comment-15mb"] = write_commented_ogg(os.path.join(inputs, "comment-15mb.ogg"),
+                                                  os.path.join(data, "data801.dat"), 15 << 20)
     junk = os.path.join(inputs, "junk.bin")
     with open(junk, "wb") as f:
         f.write(random.Random(20).randbytes(JUNK_BYTES))
     return inputs, big, mp3, junk
+
+
+# ---- costly files -------------------------------------------------------------
+
+def rgb_rows(w, h):
+    out = bytearray()
+    for y in range(h):
+        out.append(0)
+        for x in range(w):
+            out += bytes(((x * 4) & 255, (y * 4) & 255, 128))
+    return bytes(out)
+
+
+def png_ihdr(w, h):
+    return png_chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+
+
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+
+def write_ztxt_png(path):
+    """A 64 x 64 PNG with 999 text chunks before its pixels, each inflating
+    to just under 1 MB (1 MB of file)."""
+    text = png_chunk(b"zTXt", b"Comment\0\0" + zlib.compress(bytes((1 << 20) - 64), 9))
+    with open(path, "wb") as f:
+        f.write(PNG_SIGNATURE + png_ihdr(64, 64) + text * 999 +
+                png_chunk(b"IDAT", zlib.compress(rgb_rows(64, 64))) + png_chunk(b"IEND", b""))
+    return path
+
+
+def write_zeros_png(path):
+    """A 64 x 64 PNG whose pixel data runs on for 4 GB of zeros after its
+    last row (4.2 MB of file)."""
+    z = zlib.compressobj(9)
+    stream = z.compress(rgb_rows(64, 64)) + z.flush(zlib.Z_FULL_FLUSH)
+    megabyte = z.compress(bytes(1 << 20)) + z.flush(zlib.Z_FULL_FLUSH)  # stands alone after a full flush
+    stream += megabyte * 4096 + z.flush()
+    with open(path, "wb") as f:
+        f.write(PNG_SIGNATURE + png_ihdr(64, 64))
+        for at in range(0, len(stream), 1 << 20):
+            f.write(png_chunk(b"IDAT", stream[at:at + (1 << 20)]))
+        f.write(png_chunk(b"IEND", b""))
+    return path
+
+
+def jpeg_segments(jpg):
+    """(marker, bytes) of each segment after SOI; a scan runs to the next marker."""
+    segs, i = [], 2
+    while i + 1 < len(jpg):
+        m = jpg[i + 1]
+        if m == 0xD9:
+            segs.append((m, jpg[i:i + 2]))
+            break
+        end = i + 2 + struct.unpack(">H", jpg[i + 2:i + 4])[0]
+        if m == 0xDA:
+            while not (jpg[end] == 0xFF and jpg[end + 1] != 0 and not 0xD0 <= jpg[end + 1] <= 0xD7):
+                end += 1
+        segs.append((m, jpg[i:end]))
+        i = end
+    return segs
+
+
+def write_repeated_scans_jpeg(path, progressive):
+    """The progressive 2048 x 2048 JPEG with its smallest AC scan repeated
+    60,000 times before its end (about 1 MB)."""
+    with open(progressive, "rb") as f:
+        jpg = f.read()
+    segs = jpeg_segments(jpg)
+    ac = [b for m, b in segs if m == 0xDA and b[5 + 2 * b[4]] > 0]
+    smallest = min(ac, key=len)
+    with open(path, "wb") as f:
+        f.write(jpg[:2] + b"".join(b for m, b in segs if m != 0xD9) + smallest * 60000 + b"\xff\xd9")
+    return path
+
+
+def ogg_pages(data):
+    at = 0
+    while at + 27 <= len(data) and data[at:at + 4] == b"OggS":
+        n = data[at + 26]
+        size = 27 + n + sum(data[at + 27:at + 27 + n])
+        yield data[at:at + size]
+        at += size
+
+
+def ogg_page(flags, serial, seq, lacing, body):
+    page = bytearray(b"OggS\0" + bytes([flags]) + struct.pack("<qII", 0, serial, seq) + bytes(4) +
+                     bytes([len(lacing)]) + bytes(lacing) + body)
+    struct.pack_into("<I", page, 22, ogg_crc(page))
+    return bytes(page)
+
+
+def write_commented_ogg(path, theme, comment_bytes):
+    """The theme with a comment header of comment_bytes: its three headers
+    paged anew (the identification alone on the first page), then its sound
+    pages, renumbered."""
+    with open(theme, "rb") as f:
+        pages = list(ogg_pages(f.read()))
+    packets, packet, first_sound = [], b"", 0
+    for n, page in enumerate(pages):
+        lacing = page[27:27 + page[26]]
+        body = page[27 + page[26]:]
+        for l in lacing:
+            packet, body = packet + body[:l], body[l:]
+            if l < 255:
+                packets.append(packet)
+                packet = b""
+        if len(packets) >= 3:
+            first_sound = n + 1
+            break
+    serial = struct.unpack("<I", pages[0][14:18])[0]
+    tag = b"COMMENT=" + b"x" * (comment_bytes - 8)
+    vendor = b"sulvaneth bench"
+    comment = (b"\x03vorbis" + struct.pack("<I", len(vendor)) + vendor + struct.pack("<II", 1, len(tag)) + tag +
+               b"\x01")
+    out = [ogg_page(2, serial, 0, [len(packets[0])], packets[0])]
+    lacing = []
+    for p in (comment, packets[2]):
+        lacing += [255] * (len(p) // 255) + [len(p) % 255]
+    body, seq, at = comment + packets[2], 1, 0
+    for i in range(0, len(lacing), 255):
+        part = lacing[i:i + 255]
+        out.append(ogg_page(1 if i and lacing[i - 1] == 255 else 0, serial, seq, part, body[at:at + sum(part)]))
+        at += sum(part)
+        seq += 1
+    for page in pages[first_sound:]:
+        page = bytearray(page)
+        struct.pack_into("<II", page, 18, seq, 0)
+        struct.pack_into("<I", page, 22, ogg_crc(page))
+        out.append(bytes(page))
+        seq += 1
+    with open(path, "wb") as f:
+        f.write(b"".join(out))
+    return path
 
 
 # ---- header sizes at their limits -------------------------------------------
@@ -312,7 +464,11 @@ def build_jobs(args, inputs, big, mp3, junk):
     cuts = list(range(1, 257, args.cut_step))
     term_rng = random.Random(7)
 
+    kind_globs = [g for g in (args.kinds or "*").split(",") if g]
+
     def add(slot, story, kind, make, named_once=False, term=True):
+        if not any(fnmatch.fnmatch(kind, g) for g in kind_globs):
+            return
         jobs.append(Job(slot, kind, story, [(slot, make)], None, named_once))
         if term and not args.no_term:
             jobs.append(Job(slot, kind + " +SIGTERM", story, [(slot, make)], term_rng.uniform(0.0, 1.2), named_once))
@@ -610,6 +766,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=10)
     ap.add_argument("--cut-step", type=int, default=1)
     ap.add_argument("--slots", default="")
+    ap.add_argument("--kinds", default="")
     ap.add_argument("--no-term", action="store_true")
     ap.add_argument("--together", action="store_true")
     args = ap.parse_args()

@@ -9,7 +9,8 @@
 #   bench/damaged_assets.sh [build folder] [options of damaged_assets.py]
 #
 # e.g. --jobs 12 (runs at once), --cut-step 8 (cut at every 8th byte of the
-# first 256 only, for a quicker look), --slots 'map0*,snd0?.wav'.
+# first 256 only, for a quicker look), --slots 'map0*,snd0?.wav', --kinds
+# 'png-*,ogg-*' (only the kinds whose names match).
 #
 # Damage kinds, in every slot: missing, empty, a folder, a FIFO, a symlink
 # to /dev/zero and to /dev/urandom, header sizes at their limits; and in the
@@ -19,9 +20,13 @@
 # picture slot also gets the biggest pictures the loader takes (a PNG
 # 4096 x 4096; a BMP, an interlaced PNG and a baseline JPEG of 4096 x 2048;
 # a progressive and a multi-scan baseline JPEG of 2048 x 2048 at full
-# colour resolution) and the progressive and multi-scan baseline JPEGs at
-# the side limit 4096 x 4096; each sound slot a 2-minute and a 10-minute
-# 8 kbit/s MP3.
+# colour resolution), the progressive and multi-scan baseline JPEGs at the
+# side limit 4096 x 4096, and three small files that cost far more to
+# decode than they show (a 64 x 64 PNG with 999 text chunks each inflating
+# to just under 1 MB; a 64 x 64 PNG whose pixel data runs on for 4 GB of
+# zeros; the progressive 2048 x 2048 JPEG with one AC scan repeated 60,000
+# times); each sound slot a 2-minute and a 10-minute 8 kbit/s MP3, and the
+# game's theme with a comment header of 15 MB.
 #
 # The game is started as bench/startup_time.sh starts it (SDL's dummy video
 # and audio drivers, the start-up probe preloaded), and each run ends when
@@ -32,9 +37,10 @@
 # moment between 0 and 1.2 s after the start and allow 2 s to end.
 #
 # With --together, instead: the worst kinds in every slot of their sort at
-# once (each of the biggest pictures in every picture slot, each long MP3
-# and a WAV of just under 10 s in every sound slot, and each picture kind
-# with each sound kind), run as the game and as the story probe.
+# once (each of the biggest and costliest pictures in every picture slot,
+# each long MP3, the 15 MB-comment theme and a WAV of just under 10 s in
+# every sound slot, and each picture kind with each sound kind), run as the
+# game and as the story probe.
 #
 # Prints, for each slot, the runs and the worst time to the title, peak RSS,
 # stderr size and time to end after SIGTERM, then every failed run with its

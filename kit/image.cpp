@@ -66,6 +66,11 @@ int64_t LoadBytes(const Header& hd, const Picture& kept) {
   }
 }
 
+// The most a picture file of this header can honestly take: 8 bytes a
+// pixel (16-bit RGBA, stored), and 16 MB of tags, profiles and thumbnails
+// besides. What a decoder reads, and so its time, is bounded by it.
+int64_t MostFileBytes(const Header& hd) { return hd.w * hd.h * 8 + (int64_t{16} << 20); }
+
 // Room for n pixels, booked already: the bytes go back to the budget with
 // the last image that views them.
 std::shared_ptr<uint16_t[]> BookedPixels(int64_t n) {
@@ -354,6 +359,13 @@ bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) 
   if (hd.w == 0 || hd.h == 0 || hd.w > kMaxPictureSide || hd.h > kMaxPictureSide) {
     std::snprintf(why, sizeof why, "its header claims %lld x %lld pixels (1 to %d a side)",
                   static_cast<long long>(hd.w), static_cast<long long>(hd.h), kMaxPictureSide);
+    return false;
+  }
+  const int64_t size = SDL_RWsize(rw), most = MostFileBytes(hd);
+  if (size > most) {
+    std::snprintf(why, sizeof why, "a file of %.1f MB for %lld x %lld pixels (at most %.1f MB)",
+                  static_cast<double>(size) / (1 << 20), static_cast<long long>(hd.w),
+                  static_cast<long long>(hd.h), static_cast<double>(most) / (1 << 20));
     return false;
   }
   const Picture kept{nullptr, static_cast<int>(std::min<int64_t>(hd.w, std::max(keep_w, 1))),

@@ -219,8 +219,10 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
   for (int i = 0; i < 100000; ++i) AddChunk(chunks, "quIt", {});
   AddChunk(chunks, "IDAT", Deflate(pixels));
   AddChunk(chunks, "IEND", {});
-  // A progressive JPEG with one of its scans repeated 60,000 times.
-  const Bytes scans = RepeatSmallestAcScan(Jpeg(256, 256, true, Pattern), 60000);
+  // A progressive JPEG of one colour (its AC scans take a few bytes each)
+  // with one of its scans repeated 60,000 times.
+  const Bytes scans = RepeatSmallestAcScan(Jpeg(256, 256, true, [](int, int) { return 0x8040C0u; }), 60000);
+  ASSERT_LT(scans.size(), 2u << 20);
 
   struct Case {
     const char* name;
