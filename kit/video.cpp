@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -362,9 +363,13 @@ int SetScreenMode(int width, int height, int bits, int hz) {
 
 void SetCursorVisible(int visible) { SetCursorShown(visible != 0); }
 
-// Headless, and without a window, there is no one to show it to.
+// Headless, and without a window, there is no one to show it to. The game
+// ends once the box is answered, so a SIGTERM or Ctrl+C meanwhile ends it
+// at once (the box waits on its own, where no close request reaches it).
 void ShowErrorBox(const char* title, const char* text) {
   if (!window || g_kit.headless) return;
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
   SetCursorShown(true);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", text ? text : "", window);
 }
