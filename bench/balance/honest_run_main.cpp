@@ -120,6 +120,10 @@ int battle_kinds[COMBATANT_COUNT - FIRST_ENEMY_SLOT];
 uint32_t last_look = 0;
 std::map<int, uint32_t> ms_by_place;  // map * 4 + quarter (interiors: map 1 alone)
 uint32_t grind_ms = 0;
+// On the way to a rest the party went to for its hit points or its magic,
+// and at it: no other rest is looked for then. The walk to where it grinds
+// is not one, though a rest stands at its end: a party hurt on it turns
+// aside to rest as on any other walk.
 bool resting = false;
 bool the_end_seen = false;
 uint32_t rest_ms = 0;
@@ -296,9 +300,26 @@ Rest RestNeeded() {
   return {};
 }
 
+// The rest at the end of the walk to where the party grinds, while it walks
+// there (found is false otherwise).
+Rest grind_rest;
+
 // Adds the plans of a rest: to the spot's side, facing it, and a press; or
-// into the inn, a night, and out below its door again.
-void AddRest(const Rest& rest) {
+// into the inn, a night, and out below its door again. The rest where the
+// party is to grind (to_grind) begins only where its walk ends, behind the
+// spot's side or below the inn's door: the walk there is a walk like any
+// other.
+void AddRest(const Rest& rest, bool to_grind = false) {
+  if (to_grind) {
+    const int d = rest.face;
+    player->Then([rest] { grind_rest = rest; });
+    if (d >= 0) {
+      player->WalkTo(rest.stand.map, rest.stand.x - dir_dx[d], rest.stand.y - dir_dy[d]);
+    } else {
+      player->WalkTo(rest.stand.map, rest.stand.x, rest.stand.y);
+    }
+    player->Then([] { grind_rest = {}; });
+  }
   player->Then([] { resting = true; });
   if (rest.face >= 0) {
     const int d = rest.face;
@@ -345,7 +366,7 @@ void GrindStep(int level, bool first) {
   grinding = true;
   player->BeginDetour();
   if (rest.found) {
-    AddRest(rest);
+    AddRest(rest, first);
     // Rested, a careful player saves: a wipe-out while grinding then loses
     // little. The stage has done nothing yet, so it starts again from here.
     if (rest.stand.map != INTERIOR_MAP) {
@@ -366,12 +387,18 @@ ScriptedPlayer& Grind(int level) {
 
 // Between battles: a party that is hurt goes to rest before walking on, on
 // every walk (the walk to where it grinds too). Not while it fights beside
-// its rest (the grinding rests there), nor on its way to a rest.
+// its rest (the grinding rests there), nor on its way to a rest. On the walk
+// to where it grinds, a rest it needs that is the one that walk ends at is
+// no detour: it walks on to it.
 void RestIfHurt() {
   if (!check_health || resting || player->Roaming()) return;
   check_health = false;
   const Rest rest = RestNeeded();
   if (!rest.found) return;
+  if (grind_rest.found && rest.face == grind_rest.face && rest.stand.map == grind_rest.stand.map &&
+      rest.stand.x == grind_rest.stand.x && rest.stand.y == grind_rest.stand.y) {
+    return;
+  }
   player->BeginDetour();
   AddRest(rest);
   player->EndDetour();
