@@ -14,7 +14,8 @@
 //              [--hours 8] [--logs DIR] [--player bot|person]
 //              [--modes bot,person] [--help]
 //
-// A bad option or number is an error (exit 2). --hours is the game time a
+// A bad option or number is an error (exit 2); a seed that crashed makes it
+// end with 1 once the tables are out. --hours is the game time a
 // seed may take in all, its wiped-out attempts included. A party that a
 // battle on the last step has hurt also rests before it speaks to a story
 // person.
@@ -46,8 +47,9 @@
 // leg and per map quarter the game minutes, the random battles, those
 // fought grinding, their mean and 90th percentile cost, the wipe-outs. A
 // seed that stops says why: out of game time, a check of the route that
-// failed, or a crash (a signal or an exit the game never makes), which is
-// never counted as a wipe-out nor tried again.
+// failed, or a crash (a signal or an exit the game never makes, in an
+// attempt or in the seed's own process), which is never counted as a
+// wipe-out nor tried again.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +122,10 @@ int battle_kinds[COMBATANT_COUNT - FIRST_ENEMY_SLOT];
 uint32_t last_look = 0;
 std::map<int, uint32_t> ms_by_place;  // map * 4 + quarter (interiors: map 1 alone)
 uint32_t grind_ms = 0;
+// On the way to a rest the party went to for its hit points or its magic,
+// and at it: no other rest is looked for then. The walk to where it grinds
+// is not one, though a rest stands at its end: a party hurt on it turns
+// aside to rest as on any other walk.
 bool resting = false;
 bool the_end_seen = false;
 uint32_t rest_ms = 0;
@@ -296,9 +302,26 @@ Rest RestNeeded() {
   return {};
 }
 
+// The rest at the end of the walk to where the party grinds, while it walks
+// there (found is false otherwise).
+Rest grind_rest;
+
 // Adds the plans of a rest: to the spot's side, facing it, and a press; or
-// into the inn, a night, and out below its door again.
-void AddRest(const Rest& rest) {
+// into the inn, a night, and out below its door again. The rest where the
+// party is to grind (to_grind) begins only where its walk ends, behind the
+// spot's side or below the inn's door: the walk there is a walk like any
+// other.
+void AddRest(const Rest& rest, bool to_grind = false) {
+  if (to_grind) {
+    const int d = rest.face;
+    player->Then([rest] { grind_rest = rest; });
+    if (d >= 0) {
+      player->WalkTo(rest.stand.map, rest.stand.x - dir_dx[d], rest.stand.y - dir_dy[d]);
+    } else {
+      player->WalkTo(rest.stand.map, rest.stand.x, rest.stand.y);
+    }
+    player->Then([] { grind_rest = {}; });
+  }
   player->Then([] { resting = true; });
   if (rest.face >= 0) {
     const int d = rest.face;
@@ -345,7 +368,7 @@ void GrindStep(int level, bool first) {
   grinding = true;
   player->BeginDetour();
   if (rest.found) {
-    AddRest(rest);
+    AddRest(rest, first);
     // Rested, a careful player saves: a wipe-out while grinding then loses
     // little. The stage has done nothing yet, so it starts again from here.
     if (rest.stand.map != INTERIOR_MAP) {
@@ -366,12 +389,18 @@ ScriptedPlayer& Grind(int level) {
 
 // Between battles: a party that is hurt goes to rest before walking on, on
 // every walk (the walk to where it grinds too). Not while it fights beside
-// its rest (the grinding rests there), nor on its way to a rest.
+// its rest (the grinding rests there), nor on its way to a rest. On the walk
+// to where it grinds, a rest it needs that is the one that walk ends at is
+// no detour: it walks on to it.
 void RestIfHurt() {
   if (!check_health || resting || player->Roaming()) return;
   check_health = false;
   const Rest rest = RestNeeded();
   if (!rest.found) return;
+  if (grind_rest.found && rest.face == grind_rest.face && rest.stand.map == grind_rest.stand.map &&
+      rest.stand.x == grind_rest.stand.x && rest.stand.y == grind_rest.stand.y) {
+    return;
+  }
   player->BeginDetour();
   AddRest(rest);
   player->EndDetour();
@@ -583,17 +612,16 @@ void GiveUp(const std::string& log, const std::string& why) {
   }
 }
 
-// How a child that neither reached the end nor quit through the game ended.
-std::string Crash(int status, uint32_t seed, int stage) {
-  char why[160];
+// How a process that neither reached the end nor quit through the game
+// ended; `where` says which process it was.
+std::string Crash(int status, const std::string& where) {
+  char how[96];
   if (WIFSIGNALED(status)) {
-    std::snprintf(why, sizeof why, "crashed: signal %d (%s) after stage %d, game seed %u", WTERMSIG(status),
-                  strsignal(WTERMSIG(status)), stage, seed);
+    std::snprintf(how, sizeof how, "signal %d (%s)", WTERMSIG(status), strsignal(WTERMSIG(status)));
   } else {
-    std::snprintf(why, sizeof why, "crashed: exit code %d after stage %d, game seed %u", WEXITSTATUS(status), stage,
-                  seed);
+    std::snprintf(how, sizeof how, "exit code %d", WEXITSTATUS(status));
   }
-  return why;
+  return std::string("crashed: ") + how + " " + where;
 }
 
 void RunSeed(uint32_t seed, const std::string& mode) {
@@ -635,7 +663,7 @@ void RunSeed(uint32_t seed, const std::string& mode) {
     // with 20 or 21 when it stops. Anything else is a crash, never a wipe-out.
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code != 1 && code != 20 && code != 21) {
-      GiveUp(path, Crash(status, game_seed, saved));
+      GiveUp(path, Crash(status, "after stage " + std::to_string(saved) + ", game seed " + std::to_string(game_seed)));
       return;
     }
     if (!a.failure.empty()) {
@@ -951,25 +979,38 @@ int main(int argc, char** argv) {
   // Every seed in every mode, a process each, so many at once.
   const size_t runs = options.seeds.size() * options.modes.size();
   size_t next = 0;
-  int running = 0;
-  while (next < runs || running > 0) {
-    if (next < runs && running < options.jobs) {
+  std::map<pid_t, std::pair<uint32_t, std::string>> running;  // a seed's process: its seed and mode
+  while (next < runs || !running.empty()) {
+    if (next < runs && static_cast<int>(running.size()) < options.jobs) {
       const uint32_t seed = options.seeds[next % options.seeds.size()];
       const std::string mode = options.modes[next / options.seeds.size()];
       next++;
-      if (fork() == 0) {
+      const pid_t pid = fork();
+      if (pid == 0) {
         KitUseHeadless(true);
         RunSeed(seed, mode);
         std::_Exit(0);
       }
-      running++;
+      running[pid] = {seed, mode};
       continue;
     }
     int status = 0;
-    if (wait(&status) > 0) running--;
+    const pid_t pid = wait(&status);
+    const auto seed = running.find(pid);
+    if (seed == running.end()) continue;
+    // The seed's own process ends with 0 whatever its attempts did: anything
+    // else is a crash of its own, which its log has not told.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      GiveUp(LogPath(seed->second.second, seed->second.first, ".log"), Crash(status, "in the seed's own process"));
+    }
+    running.erase(seed);
   }
   std::vector<std::vector<SeedRow>> by_mode;
-  for (const std::string& mode : options.modes) by_mode.push_back(Report(mode, legs, names));
+  bool crashed = false;
+  for (const std::string& mode : options.modes) {
+    by_mode.push_back(Report(mode, legs, names));
+    for (const SeedRow& row : by_mode.back()) crashed |= row.end == "crashed";
+  }
   if (options.modes.size() > 1) ReportSideBySide(by_mode);
-  return 0;
+  return crashed ? 1 : 0;
 }

@@ -1,11 +1,11 @@
 // Run by damaged_assets.sh for the files that the story opens by name (two
 // pictures drawn straight from their files, three music files): the game
 // itself only reaches them deep into the story, so this program loads what
-// the game loads at start-up, as the game does, and then uses each of them
-// as the story does, with the field theme playing (each music file for
-// 100 ms). It prints
-// "story-probe: done" and ends when all were used; a close request (SIGTERM)
-// makes every wait return at once, as in the game.
+// the game loads at start-up, with the game's own loaders, and then uses
+// each of them as the story does, with the field theme playing (each music
+// file for 100 ms). It prints "story-probe: done" and ends when all were
+// used; a close request (SIGTERM) makes every wait return at once, as in
+// the game.
 #include <cstdio>
 #include <initializer_list>
 
@@ -21,10 +21,7 @@ int main() {
   SetScreenMode(640, 480, 16, 60);
   PrepareTexts();
   ChooseTextFontFace(Sjis("ＭＳ ゴシック"));
-  LoadImageSheets();
-  LoadSoundEffects();
-  LoadSingleImages();
-  LoadThemes();
+  LoadAssets();
   LoadGameData();
 
   PlaySoundHandle(music[MUSIC_FIELD], PLAY_LOOP);

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "core/frame_pacing.h"
 #include "core/state.h"
@@ -53,8 +55,9 @@ ScratchDir::ScratchDir(bool link_data) {
 
 ScratchDir::~ScratchDir() {
   if (!previous_.empty() && chdir(previous_.c_str()) != 0) std::abort();
-  const std::string cmd = "rm -rf '" + path_ + "'";
-  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", path_.c_str());
+  std::error_code error;
+  std::filesystem::remove_all(path_, error);
+  if (error) std::fprintf(stderr, "could not remove %s (%s)\n", path_.c_str(), error.message().c_str());
 }
 
 void ScratchDir::WriteFile(const std::string& relative, const std::string& contents) const {
