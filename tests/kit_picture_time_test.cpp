@@ -111,8 +111,10 @@ class Deflater {
   z_stream z_{};
 };
 
-// A w x h RGB JPEG of rgb, in one scan or progressive.
-Bytes Jpeg(int w, int h, bool progressive, const Rgb& rgb) {
+// A w x h RGB JPEG of rgb, in one scan or progressive; with `every_ac`,
+// progressive in 190 scans: the DC, then each AC coefficient of each
+// component alone, as an encoder may be told to but never does by itself.
+Bytes Jpeg(int w, int h, bool progressive, const Rgb& rgb, bool every_ac = false) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
@@ -127,6 +129,14 @@ Bytes Jpeg(int w, int h, bool progressive, const Rgb& rgb) {
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 90, TRUE);
   if (progressive) jpeg_simple_progression(&c);
+  std::vector<jpeg_scan_info> scans;
+  if (every_ac) {
+    scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+    for (int component = 0; component < 3; ++component)
+      for (int k = 1; k < 64; ++k) scans.push_back({1, {component, 0, 0, 0}, k, k, 0, 0});
+    c.scan_info = scans.data();
+    c.num_scans = static_cast<int>(scans.size());
+  }
   jpeg_start_compress(&c, TRUE);
   std::vector<JSAMPLE> row(static_cast<size_t>(w) * 3);
   for (int y = 0; y < h; ++y) {
@@ -223,6 +233,7 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
   // with one of its scans repeated 60,000 times.
   const Bytes scans = RepeatSmallestAcScan(Jpeg(256, 256, true, [](int, int) { return 0x8040C0u; }), 60000);
   ASSERT_LT(scans.size(), 2u << 20);
+  const Bytes many_scans = Jpeg(64, 64, true, Pattern, true);
 
   struct Case {
     const char* name;
@@ -232,7 +243,8 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
   const Case cases[] = {{"text.png", text, nullptr},
                         {"zeros.png", zeros, nullptr},
                         {"chunks.png", chunks, "more chunks"},
-                        {"scans.jpg", scans, "keeps warning"}};
+                        {"scans.jpg", scans, "keeps warning"},
+                        {"many-scans.jpg", many_scans, "more than 100 scans"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = Write(c.name, c.bytes);
