@@ -66,10 +66,14 @@ int64_t LoadBytes(const Header& hd, const Picture& kept) {
   }
 }
 
-// The most a picture file of this header can honestly take: 8 bytes a
-// pixel (16-bit RGBA, stored), and 16 MB of tags, profiles and thumbnails
-// besides. What a decoder reads, and so its time, is bounded by it.
-int64_t MostFileBytes(const Header& hd) { return hd.w * hd.h * 8 + (int64_t{16} << 20); }
+// The most a picture file of this header can honestly take: a BMP 4 bytes
+// a pixel and 1 MB of headers and palette; a PNG or JPEG 8 bytes a pixel
+// (16-bit RGBA, stored) and 16 MB of tags, profiles and thumbnails besides.
+// What a decoder reads, and so its time, is bounded by it.
+int64_t MostFileBytes(const Header& hd) {
+  if (hd.format == Format::kBmp) return hd.w * hd.h * 4 + (int64_t{1} << 20);
+  return hd.w * hd.h * 8 + (int64_t{16} << 20);
+}
 
 // Room for n pixels, booked already: the bytes go back to the budget with
 // the last image that views them.

@@ -235,8 +235,8 @@ TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
   add("cut.bmp", std::vector<uint8_t>(bmp.begin(), bmp.begin() + 20), "damaged or cut short");
   {
     std::vector<uint8_t> padded = bmp;  // more bytes than a 2 x 2 picture can ever take
-    padded.resize(bmp.size() + (17 << 20), 0);
-    add("padded.bmp", padded, "a file of 17.0 MB for 2 x 2 pixels");
+    padded.resize(bmp.size() + (2 << 20), 0);
+    add("padded.bmp", padded, "a file of 2.0 MB for 2 x 2 pixels");
   }
   add("picture.gif", {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0}, "not a BMP, PNG or JPEG");
   add("empty.bmp", {}, "not a BMP, PNG or JPEG");
