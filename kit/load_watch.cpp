@@ -78,7 +78,7 @@ int SDLCALL WatchedClose(SDL_RWops* rw) {
 
 bool LoadMayGoOn() {
   if (g_kit.closing) return false;
-  if (++looks == close_at_look) {
+  if (++looks == close_at_look && close_at_look != 0) {
     g_kit.closing = true;
     return false;
   }
