@@ -67,6 +67,7 @@ struct SoundFile {
   int64_t data_begin = 0;       // WAV: where its samples start; MP3: its first frame
   int64_t valid_end = 0;        // the end of the well-formed part of the file
   int64_t header_bytes = 0;     // Ogg: its comment and setup headers' bytes
+  int64_t codebook_bytes = 0;   // Ogg: what its decoder makes of the setup's codebooks
   FileHandle file;              // the file as it was checked, for the decoder
   std::vector<uint8_t> midi;    // MIDI: the whole file, read once
   bool Long() const { return frames > static_cast<int64_t>(rate) * kStreamAfterSeconds; }

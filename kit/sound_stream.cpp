@@ -92,15 +92,16 @@ class WavDecoder : public Decoder {
 
 // An Ogg Vorbis stream decoded by libvorbisfile from its checked pages.
 // Its headers are held in the asset budget as long as it lives: the
-// comment and setup packets, twice (the packet as gathered, and the tags or
-// the codebooks made from it), and the decoder's own state besides. The
-// tags are never read, so they go as soon as it is open.
+// comment and setup packets, twice (the packet as gathered, and the tags
+// made from it), what the codebooks become, and the decoder's own state
+// besides. The tags are never read, so they go as soon as it is open.
 class OggDecoder : public Decoder {
  public:
-  static constexpr int64_t kStateBytes = 160 << 10;  // codebooks and blocks of a usual stream
+  static constexpr int64_t kStateBytes = 128 << 10;  // its blocks and buffers at 44.1 kHz
 
   explicit OggDecoder(SoundFile& f)
-      : part_(std::move(f.file), 0, f.valid_end), booked_(2 * f.header_bytes + kStateBytes) {}
+      : part_(std::move(f.file), 0, f.valid_end),
+        booked_(2 * f.header_bytes + f.codebook_bytes + kStateBytes) {}
   ~OggDecoder() override {
     if (open_) ov_clear(&file_);
     if (held_) ReturnAssetBytes(booked_);

@@ -95,10 +95,11 @@ std::string OggPage(const std::string& theme, uint8_t flags, uint32_t sequence,
   return page;
 }
 
-// The real theme rebuilt with a comment header of about `bytes` bytes: the
-// identification header alone on the first page, the comment and the setup
-// headers paged anew after it, then the theme's sound pages, renumbered.
-std::string ThemeWithComment(size_t bytes) {
+// The real theme rebuilt with a comment header of about `bytes` bytes, and
+// the setup header given (its own when none is): the identification header
+// alone on the first page, the comment and the setup headers paged anew
+// after it, then the theme's sound pages, renumbered.
+std::string ThemeWithComment(size_t bytes, const std::string& setup = "") {
   const std::string theme = ReadBytes(kData + "data801.dat");
   std::vector<std::string> packets;
   std::string packet;
@@ -116,6 +117,7 @@ std::string ThemeWithComment(size_t bytes) {
   }
   const std::string comment = "\x03vorbis"s + Le(6, 4) + "tester" + Le(1, 4) + Le(static_cast<uint32_t>(bytes), 4) +
                               "COMMENT=" + std::string(bytes - 8, 'x') + '\x01';
+  if (!setup.empty()) packets[2] = setup;
   std::string out = OggPage(theme, 2, 0, {30}, packets[0]);
   std::vector<uint8_t> lacing;
   for (const std::string* p : {&comment, static_cast<const std::string*>(&packets[2])}) {
@@ -144,6 +146,31 @@ std::string ThemeWithComment(size_t bytes) {
     at += size;
   }
   return out;
+}
+
+// A setup header of a few bytes whose one codebook has 8 million entries,
+// all 23 bits long: what a decoder would build of it runs to 150 MB.
+std::string CodebookBomb() {
+  std::string bytes;
+  uint64_t bits = 0;
+  int held = 0;
+  auto put = [&](uint64_t v, int n) {  // lowest bit first
+    for (int i = 0; i < n; ++i) {
+      bits |= ((v >> i) & 1) << held;
+      if (++held == 8) bytes += static_cast<char>(bits), bits = 0, held = 0;
+    }
+  };
+  for (char c : "\x05vorbis"s) put(static_cast<unsigned char>(c), 8);
+  put(0, 8);                      // one codebook
+  put(0x564342, 24);              // its sync pattern
+  put(1, 16);                     // one value an entry
+  put((1u << 23) - 1, 24);        // entries
+  put(1, 1);                      // lengths in order
+  put(22, 5);                     // from 23 bits
+  put((1u << 23) - 1, 23);        // all of that length
+  put(0, 4);                      // no lookup
+  put(0, 8);
+  return bytes;
 }
 
 // MPEG-1 layer III frames of silence, 128 kbit/s at 44.1 kHz: 417 bytes,
@@ -300,6 +327,19 @@ TEST_F(KitSoundTest, DamagedFilesAreRefused) {
   const std::string first = HeadlessLogLines()[0], second = HeadlessLogLines()[1];
   EXPECT_EQ(first.rfind("cannot play the sound " + Path("bad0.wav") + ": ", 0), 0u) << first;
   EXPECT_EQ(second.rfind("cannot play the music " + Path("bad0.dat") + ": ", 0), 0u) << second;
+}
+
+// What a setup header's codebooks will take is counted from the header
+// before the decoder builds them: a few bytes that describe 150 MB of
+// tables are refused for the memory, not left to the decoder to try.
+TEST_F(KitSoundTest, CodebooksAreCountedBeforeTheyAreBuilt) {
+  const std::string bomb = Path("bomb.ogg");
+  WriteBytes(bomb, ThemeWithComment(64, CodebookBomb()));
+  EXPECT_EQ(LoadSoundFile(bomb.c_str()), -1);
+  ASSERT_EQ(LogLinesNaming(bomb), 1);
+  EXPECT_NE(HeadlessLogLines().back().find("MB left for pictures and sounds"), std::string::npos)
+      << HeadlessLogLines().back();
+  EXPECT_EQ(kit::AssetBytesLeft(), kit::kAssetBudgetBytes);
 }
 
 // A FIFO, a folder or a device where a sound belongs is refused at once,
