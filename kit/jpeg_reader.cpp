@@ -48,9 +48,11 @@ struct Source {
 }
 
 // Level -1 is a warning (of data that is damaged but decodes); the others
-// are traces.
+// are traces. A scan that repeats or skips a step of the progression is no
+// encoder's: such a file is refused at once, before any more of its scans.
 void OnMessage(j_common_ptr cinfo, int level) {
   auto* err = reinterpret_cast<Errors*>(cinfo->err);
+  if (level < 0 && cinfo->err->msg_code == JWRN_BOGUS_PROGRESSION) Stop(cinfo, "its scans are out of order");
   if (level >= 0 || ++err->warnings <= kMaxJpegWarnings) return;
   char message[JMSG_LENGTH_MAX], why[128];
   (*cinfo->err->format_message)(cinfo, message);

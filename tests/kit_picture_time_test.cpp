@@ -111,10 +111,20 @@ class Deflater {
   z_stream z_{};
 };
 
-// A w x h RGB JPEG of rgb, in one scan or progressive; with `every_ac`,
-// progressive in 190 scans: the DC, then each AC coefficient of each
-// component alone, as an encoder may be told to but never does by itself.
-Bytes Jpeg(int w, int h, bool progressive, const Rgb& rgb, bool every_ac = false) {
+// How a test JPEG is laid out besides its pixels.
+enum class JpegLayout {
+  kOneScan,
+  kProgressive,
+  kEveryAc,      // progressive in 190 scans: the DC, then each AC coefficient
+                 // of each component alone, as an encoder may be told to but
+                 // never does by itself
+  kRestartEach,  // one scan, a restart marker after every 16 x 16 block
+};
+
+// A w x h RGB JPEG of rgb.
+Bytes Jpeg(int w, int h, JpegLayout layout, const Rgb& rgb) {
+  const bool progressive = layout == JpegLayout::kProgressive;
+  const bool every_ac = layout == JpegLayout::kEveryAc;
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
@@ -129,6 +139,7 @@ Bytes Jpeg(int w, int h, bool progressive, const Rgb& rgb, bool every_ac = false
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 90, TRUE);
   if (progressive) jpeg_simple_progression(&c);
+  if (layout == JpegLayout::kRestartEach) c.restart_interval = 1;
   std::vector<jpeg_scan_info> scans;
   if (every_ac) {
     scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
@@ -231,9 +242,21 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
   AddChunk(chunks, "IEND", {});
   // A progressive JPEG of one colour (its AC scans take a few bytes each)
   // with one of its scans repeated 60,000 times.
-  const Bytes scans = RepeatSmallestAcScan(Jpeg(256, 256, true, [](int, int) { return 0x8040C0u; }), 60000);
+  const Bytes scans =
+      RepeatSmallestAcScan(Jpeg(256, 256, JpegLayout::kProgressive, [](int, int) { return 0x8040C0u; }), 60000);
   ASSERT_LT(scans.size(), 2u << 20);
-  const Bytes many_scans = Jpeg(64, 64, true, Pattern, true);
+  const Bytes many_scans = Jpeg(64, 64, JpegLayout::kEveryAc, Pattern);
+  // A JPEG whose every restart interval is damaged: a warning each.
+  Bytes damaged = Jpeg(256, 256, JpegLayout::kRestartEach, Pattern);
+  {
+    size_t at = 0;
+    while (!(damaged[at] == 0xFF && damaged[at + 1] == 0xDA)) ++at;
+    at += 2 + (damaged[at + 2] << 8 | damaged[at + 3]);
+    for (uint32_t noise = 12345; at + 2 < damaged.size(); ++at) {
+      const bool marker = damaged[at] == 0xFF || (at > 0 && damaged[at - 1] == 0xFF);
+      if (!marker) damaged[at] = static_cast<uint8_t>((noise = noise * 1103515245 + 12345) >> 24) & 0x7F;
+    }
+  }
 
   struct Case {
     const char* name;
@@ -243,8 +266,9 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
   const Case cases[] = {{"text.png", text, nullptr},
                         {"zeros.png", zeros, nullptr},
                         {"chunks.png", chunks, "more chunks"},
-                        {"scans.jpg", scans, "keeps warning"},
-                        {"many-scans.jpg", many_scans, "more than 100 scans"}};
+                        {"scans.jpg", scans, "scans are out of order"},
+                        {"many-scans.jpg", many_scans, "more than 100 scans"},
+                        {"damaged.jpg", damaged, "keeps warning"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = Write(c.name, c.bytes);
@@ -276,8 +300,8 @@ TEST_F(KitPictureTimeTest, CloseDuringTheDecodingGivesTheLoadUp) {
   };
   Case cases[] = {{"plain.png", Png(kSide, kSide, false, Pattern)},
                   {"interlaced.png", Png(kSide, kSide, true, Pattern)},
-                  {"baseline.jpg", Jpeg(kSide, kSide, false, Pattern)},
-                  {"progressive.jpg", Jpeg(kSide, kSide, true, Pattern)},
+                  {"baseline.jpg", Jpeg(kSide, kSide, JpegLayout::kOneScan, Pattern)},
+                  {"progressive.jpg", Jpeg(kSide, kSide, JpegLayout::kProgressive, Pattern)},
                   {"picture.bmp", {}}};
   WriteBmp(Path("picture.bmp"), {kSide, kSide, std::vector<uint16_t>(kSide * kSide, 0x1234)});
   for (const Case& c : cases) {
