@@ -43,6 +43,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -517,6 +518,10 @@ int main(int argc, char** argv) {
       job.seed += 1000003u * static_cast<uint32_t>(p.restarts);
       if (job.battles <= 0) continue;
       const pid_t pid = fork();
+      if (pid < 0) {
+        std::fprintf(stderr, "battle_sweep: no process for a job: %s\n", std::strerror(errno));
+        std::exit(1);
+      }
       if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) {

@@ -54,6 +54,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -646,6 +647,10 @@ void RunSeed(uint32_t seed, const std::string& mode) {
     const uint32_t game_seed = seed * 1000u + static_cast<uint32_t>(attempts);
     const std::streamoff from = LogSize(path);
     const pid_t pid = fork();
+    if (pid < 0) {
+      GiveUp(path, std::string("crashed: no process for an attempt (") + std::strerror(errno) + ")");
+      return;
+    }
     if (pid == 0) {
       // The game's own lines and a failed attempt's player log.
       const std::string err = LogPath(mode, seed, ".err");
@@ -986,6 +991,11 @@ int main(int argc, char** argv) {
       const std::string mode = options.modes[next / options.seeds.size()];
       next++;
       const pid_t pid = fork();
+      if (pid < 0) {
+        std::remove(LogPath(mode, seed, ".log").c_str());  // not an earlier run's
+        GiveUp(LogPath(mode, seed, ".log"), std::string("crashed: no process for the seed (") + std::strerror(errno) + ")");
+        continue;
+      }
       if (pid == 0) {
         KitUseHeadless(true);
         RunSeed(seed, mode);
