@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "core/frame_pacing.h"
 #include "core/state.h"
@@ -29,13 +30,40 @@ void ResetGameState() {
   ResetGameRandom();
 }
 
+namespace {
+
+// The scratch folders this process made and has not removed yet. A test that
+// ends its own process (a threadsafe death test re-runs the fixture in the
+// child) never reaches the destructor, so what is left goes at exit. A forked
+// child shares its parent's folders and leaves them to the parent.
+struct LiveScratch {
+  pid_t maker;
+  std::string path;
+};
+std::vector<LiveScratch>& LiveScratchDirs() {
+  static auto* live = new std::vector<LiveScratch>;  // outlives every static
+  return *live;
+}
+
+void RemoveLeftScratchDirs() {
+  for (const LiveScratch& dir : LiveScratchDirs()) {
+    std::error_code error;
+    if (dir.maker == getpid()) std::filesystem::remove_all(dir.path, error);
+  }
+}
+
+}  // namespace
+
 ScratchDir::ScratchDir(bool link_data) {
+  static const bool at_exit = std::atexit(RemoveLeftScratchDirs) == 0;
+  (void)at_exit;
   char cwd[4096];
   if (getcwd(cwd, sizeof cwd) != nullptr) previous_ = cwd;
   char templ[] = "/tmp/sulvaneth-test-XXXXXX";
   const char* made = mkdtemp(templ);
   if (made == nullptr) std::abort();
   path_ = made;
+  LiveScratchDirs().push_back({getpid(), path_});
   const std::string data = path_ + "/data";
   if (mkdir(data.c_str(), 0755) != 0) std::abort();
   if (link_data) {
@@ -55,6 +83,13 @@ ScratchDir::ScratchDir(bool link_data) {
 
 ScratchDir::~ScratchDir() {
   if (!previous_.empty() && chdir(previous_.c_str()) != 0) std::abort();
+  std::vector<LiveScratch>& live = LiveScratchDirs();
+  for (size_t i = 0; i < live.size(); i++) {
+    if (live[i].path == path_ && live[i].maker == getpid()) {
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
   std::error_code error;
   std::filesystem::remove_all(path_, error);
   if (error) std::fprintf(stderr, "could not remove %s (%s)\n", path_.c_str(), error.message().c_str());
