@@ -150,6 +150,8 @@ def make_inputs(work, data, slots_pictures, slots_sounds):
     big["png-idat-4gb-zeros"] = write_zeros_png(os.path.join(inputs, "costly-zeros.png"))
     big["jpg-60000-scans"] = write_repeated_scans_jpeg(os.path.join(inputs, "costly-scans.jpg"),
                                                        big["jpg-progressive-2048"])
+    big["jpg-10m-comments"] = write_commented_jpeg(os.path.join(inputs, "costly-comments.jpg"),
+                                                   big["jpg-progressive-2048"])
     for p in (ppm4096, ppm4096x2048, ppm2048):
         os.remove(p)
     with open(big["jpg-multiscan-4096"], "rb") as f:
@@ -250,6 +252,21 @@ def write_repeated_scans_jpeg(path, progressive):
     smallest = min(ac, key=len)
     with open(path, "wb") as f:
         f.write(jpg[:2] + b"".join(b for m, b in segs if m != 0xD9) + smallest * 60000 + b"\xff\xd9")
+    return path
+
+
+def write_commented_jpeg(path, progressive):
+    """The progressive 2048 x 2048 JPEG with ten million empty comments
+    before its first scan (40 MB)."""
+    with open(progressive, "rb") as f:
+        jpg = f.read()
+    first_scan = jpg.index(b"\xff\xda")
+    with open(path, "wb") as f:
+        f.write(jpg[:first_scan])
+        block = b"\xff\xfe\x00\x02" * 100000
+        for _ in range(100):
+            f.write(block)
+        f.write(jpg[first_scan:])
     return path
 
 

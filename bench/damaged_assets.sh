@@ -25,7 +25,8 @@
 # decode than they show (a 64 x 64 PNG with 999 text chunks each inflating
 # to just under 1 MB; a 64 x 64 PNG whose pixel data runs on for 4 GB of
 # zeros; the progressive 2048 x 2048 JPEG with one AC scan repeated 60,000
-# times); each sound slot a 2-minute and a 10-minute 8 kbit/s MP3, and the
+# times, and with ten million empty comments before its first scan); each
+# sound slot a 2-minute and a 10-minute 8 kbit/s MP3, and the
 # game's theme with a comment header of 15 MB.
 #
 # The game is started as bench/startup_time.sh starts it (SDL's dummy video

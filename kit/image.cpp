@@ -45,6 +45,7 @@ struct Header {
   int64_t w = -1, h = -1;
   bool interlaced = false;    // a PNG that needs all the rows kept at 32 bits
   int64_t coefficients = 0;   // a JPEG that keeps the whole image's coefficients: their bytes
+  const char* fault = nullptr;  // why the header is refused, when it is more than damaged
 };
 
 // The bytes a picture of this header takes while it loads, when the kept
@@ -148,7 +149,11 @@ Header JpegHeader(ByteReader& in) {
   int64_t w = 0, h = 0;
   int components = 0;
   uint8_t sampling[255] = {};
-  for (;;) {
+  for (int segments = 0;; ++segments) {
+    if (segments > kMaxJpegHeadSegments) {
+      hd.fault = "more segments before its first scan than a picture is made of";
+      return hd;
+    }
     uint8_t m = 0;
     do {  // stray bytes before a marker, then fill bytes
       if (!in.Read(&m, 1)) return hd;
@@ -357,7 +362,7 @@ bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) 
     return false;
   }
   if (hd.w < 0 || hd.h < 0) {
-    std::snprintf(why, sizeof why, "its header is damaged or cut short");
+    std::snprintf(why, sizeof why, "%s", hd.fault ? hd.fault : "its header is damaged or cut short");
     return false;
   }
   if (hd.w == 0 || hd.h == 0 || hd.w > kMaxPictureSide || hd.h > kMaxPictureSide) {
@@ -466,8 +471,13 @@ int LoadImageTiles(const char* file, int count, int across, int down, int w, int
 }
 
 void DrawImageFile(int x, int y, const char* file, int transparency) {
+  // Only the part that can land in the drawing area is decoded: the
+  // picture's top-left, as far as the area's right and bottom edges.
+  const Rect& area = g_draw.clip;
+  const int64_t keep_w = std::clamp<int64_t>(int64_t{area.x2} - x, 1, kMaxPictureSide);
+  const int64_t keep_h = std::clamp<int64_t>(int64_t{area.y2} - y, 1, kMaxPictureSide);
   Picture pic;
-  if (!LoadPicture(file, pic)) return;
+  if (!LoadPicture(file, pic, static_cast<int>(keep_w), static_cast<int>(keep_h))) return;
   const Image img = View(pic, 0, 0, pic.w, pic.h);
   BlitPart(img, x, y, 0, 0, pic.w, pic.h, transparency != 0, false);
 }

@@ -14,6 +14,9 @@ constexpr int kMaxJpegScans = 100;
 // A picture warns once or twice where it is cut or slightly damaged; one
 // that warns more than this is refused.
 constexpr int kMaxJpegWarnings = 16;
+// Segments before the first scan: tables, tags, a colour profile in up to
+// 255 pieces and comments come to a few hundred at the very most.
+constexpr int kMaxJpegHeadSegments = 1024;
 
 // Decodes the w x h JPEG that rw holds from where it stands, keeping its
 // top-left out_w x out_h pixels in out (row-major). Rows below out_h are

@@ -195,6 +195,16 @@ Bytes RepeatSmallestAcScan(const Bytes& jpeg, int n) {
   return out;
 }
 
+// The JPEG with n copies of a segment put in before its first scan.
+Bytes WithSegmentsBeforeTheScan(const Bytes& jpeg, const Bytes& segment, int n) {
+  size_t at = 2;
+  while (at + 4 <= jpeg.size() && !(jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA)) at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+  Bytes out(jpeg.begin(), jpeg.begin() + at);
+  for (int i = 0; i < n; ++i) out.insert(out.end(), segment.begin(), segment.end());
+  out.insert(out.end(), jpeg.begin() + at, jpeg.end());
+  return out;
+}
+
 void ExpectPicture(ImageHandle handle, int w, int h, const Rgb& rgb) {
   ASSERT_NE(handle, -1);
   ClearDrawTarget();
@@ -258,6 +268,10 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
     }
   }
 
+  // Ten million empty comments before the first scan (40 MB).
+  const Bytes comment = {0xFF, 0xFE, 0x00, 0x02};
+  const Bytes comments = WithSegmentsBeforeTheScan(Jpeg(64, 64, JpegLayout::kOneScan, Pattern), comment, 10000000);
+
   struct Case {
     const char* name;
     const Bytes& bytes;
@@ -268,7 +282,8 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
                         {"chunks.png", chunks, "more chunks"},
                         {"scans.jpg", scans, "scans are out of order"},
                         {"many-scans.jpg", many_scans, "more than 100 scans"},
-                        {"damaged.jpg", damaged, "keeps warning"}};
+                        {"damaged.jpg", damaged, "keeps warning"},
+                        {"comments.jpg", comments, "more segments before its first scan"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = Write(c.name, c.bytes);
@@ -287,6 +302,47 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
     ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
     EXPECT_NE(HeadlessLogLines().back().find(file), std::string::npos);
     EXPECT_NE(HeadlessLogLines().back().find(c.refused), std::string::npos) << HeadlessLogLines().back();
+  }
+}
+
+// A colour profile in 255 pieces and a few tags are as many segments as an
+// honest picture has: such a JPEG loads.
+TEST_F(KitPictureTimeTest, AJpegOfManyHonestSegmentsLoads) {
+  Bytes piece = {0xFF, 0xE2, 0x01, 0x02};  // APP2 of 256 bytes, as a profile's piece
+  piece.resize(4 + 256, 0x20);
+  const Bytes jpeg = WithSegmentsBeforeTheScan(Jpeg(64, 64, JpegLayout::kOneScan, Pattern), piece, 255 + 40);
+  const size_t lines = HeadlessLogLines().size();
+  EXPECT_NE(LoadImageFile(Write("profiled.jpg", jpeg).c_str()), -1);
+  EXPECT_EQ(HeadlessLogLines().size(), lines);
+}
+
+// A picture drawn straight from its file is read only as far as the screen
+// shows it: a tall PNG cut below what shows is drawn, whole where it shows;
+// drawn higher up, where the cut would show, it is refused.
+TEST_F(KitPictureTimeTest, DrawnFromItsFileOnlyWhatShowsIsRead) {
+  constexpr int kRows = 420;  // of 4000: below the screen drawn at y 100, above its end drawn at y 0
+  const Bytes rows = Rows(64, 4000, false, Pattern);
+  Bytes cut = PngStart(64, 4000, false);
+  AddChunk(cut, "IDAT", Deflate(Bytes(rows.begin(), rows.begin() + kRows * (1 + 64 * 3))));
+  const std::string file = Write("tall.png", cut);
+  for (const int y : {100, 0}) {
+    SCOPED_TRACE(y);
+    ClearDrawTarget();
+    const size_t lines = HeadlessLogLines().size();
+    DrawImageFile(0, y, file.c_str(), 0);
+    if (y + kRows < SCREEN_H) {
+      ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
+      EXPECT_NE(HeadlessLogLines().back().find("ends inside the picture"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(HeadlessLogLines().size(), lines);
+    int wrong = 0;
+    for (int row = 0; row < SCREEN_H - y; ++row)
+      for (int x = 0; x < 64; ++x) {
+        const uint32_t c = Pattern(x, row);
+        wrong += BackPixel(x, y + row) != PackColor(c >> 16 & 255, c >> 8 & 255, c & 255);
+      }
+    EXPECT_EQ(wrong, 0);
   }
 }
 

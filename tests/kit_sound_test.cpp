@@ -744,9 +744,7 @@ TEST_F(RealMixerTest, SoundsAndPicturesShareOneBudget) {
           if (loaded > 1000) std::exit(11);
         if (kit::SoundBytesHeld() < kit::kSoundBudgetBytes - (1 << 20)) std::exit(12);
         if (kit::AssetBytesLeft() != kit::kAssetBudgetBytes - kit::SoundBytesHeld()) std::exit(13);
-        ClearDrawTarget();
-        DrawImageFile(0, 0, "big.png", 0);
-        if (KitPixel(SCREEN_BACK, 0, 0) != 0) std::exit(14);
+        if (LoadImageFile("big.png") >= 0) std::exit(14);  // kept whole, unlike a drawn one
         ShutDownKit();
         std::exit(kit::AssetBytesLeft() == kit::kAssetBudgetBytes ? 0 : 15);
       },
