@@ -6,11 +6,13 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "kit/asset_budget.h"
 #include "kit/asset_file.h"
@@ -399,11 +401,12 @@ bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) 
 
 }  // namespace
 
-bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h) {
+bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h, struct stat* opened) {
   if (!file || ClosingNow()) return false;
   Why why = "it cannot be opened";
   const char* open_why = nullptr;
   const int fd = OpenAssetFile(file, &open_why);
+  if (opened && (fd < 0 || fstat(fd, opened) != 0)) *opened = {};
   FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (fd >= 0 && !stream) close(fd);
   // The same descriptor is checked, looked at and decoded, and every read
@@ -420,6 +423,24 @@ bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h) {
   return ok;
 }
 
+// The picture last drawn straight from its file, as much of it as its
+// drawing area showed, and that file's status when it was read: the same
+// file, unchanged, drawn in the same area again (the title, before and
+// after the game loads) is not decoded twice.
+struct DrawnFile {
+  std::string name;
+  struct stat file {};
+  int keep_w = 0, keep_h = 0;
+  Picture pic;
+};
+DrawnFile last_drawn;
+
+bool Unchanged(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 const Image* FindImage(ImageHandle handle) {
   const int64_t slot = static_cast<int64_t>(handle) - kFirstImage;
   if (slot < 0 || slot >= static_cast<int64_t>(images.size())) return nullptr;
@@ -428,6 +449,7 @@ const Image* FindImage(ImageHandle handle) {
 }
 
 void ReleaseImages() {
+  last_drawn = {};
   images.clear();
   images.shrink_to_fit();
 }
@@ -476,8 +498,19 @@ void DrawImageFile(int x, int y, const char* file, int transparency) {
   const Rect& area = g_draw.clip;
   const int64_t keep_w = std::clamp<int64_t>(int64_t{area.x2} - x, 1, kMaxPictureSide);
   const int64_t keep_h = std::clamp<int64_t>(int64_t{area.y2} - y, 1, kMaxPictureSide);
-  Picture pic;
-  if (!LoadPicture(file, pic, static_cast<int>(keep_w), static_cast<int>(keep_h))) return;
+  if (ClosingNow()) return;
+  DrawnFile& last = last_drawn;
+  struct stat now {};
+  const bool again = file && last.pic.pixels && last.name == file && last.keep_w == keep_w &&
+                     last.keep_h == keep_h && stat(file, &now) == 0 && Unchanged(now, last.file);
+  if (!again) {
+    last = {};  // its pixels go back to the budget before the next is booked
+    Picture pic;
+    struct stat opened {};
+    if (!LoadPicture(file, pic, static_cast<int>(keep_w), static_cast<int>(keep_h), &opened)) return;
+    last = {file, opened, static_cast<int>(keep_w), static_cast<int>(keep_h), std::move(pic)};
+  }
+  const Picture& pic = last.pic;
   const Image img = View(pic, 0, 0, pic.w, pic.h);
   BlitPart(img, x, y, 0, 0, pic.w, pic.h, transparency != 0, false);
 }

@@ -80,6 +80,9 @@ int LoadImageTiles(const char* file, int count, int across, int down, int w, int
 
 // ---- drawing into the current target --------------------------------------
 void ClearDrawTarget();
+// Reads only as much of the file's picture as the drawing area shows, and
+// keeps that part until another is drawn so: the same file, unchanged, drawn
+// in the same area again is not read again.
 void DrawImageFile(int x, int y, const char* file, int transparency);
 void DrawImageAt(int x, int y, ImageHandle handle, int transparency);
 void DrawImagePart(int x, int y, int sx, int sy, int w, int h, ImageHandle handle,

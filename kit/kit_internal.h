@@ -2,6 +2,8 @@
 // Kept free of SDL headers so kit tests may include it too.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -131,8 +133,9 @@ constexpr int kMaxPictureSide = 4096;
 // more pixels a side than that, or that would take more to decode than is
 // left of the asset budget is refused with one error line naming the file,
 // the first time that file is refused.
+// The status of the file as opened goes to `opened` when it is given.
 bool LoadPicture(const char* file, Picture& out, int keep_w = kMaxPictureSide,
-                 int keep_h = kMaxPictureSide);
+                 int keep_h = kMaxPictureSide, struct stat* opened = nullptr);
 const Image* FindImage(ImageHandle handle);         // nullptr when not a live handle
 void ReleaseImages();
 

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "kit/asset_budget.h"
+#include "kit/kit_internal.h"
 #include "kit_fixture.h"
 
 namespace {
@@ -268,7 +271,8 @@ TEST_F(KitImageTest, DamagedPicturesAreMissingWithOneLineEach) {
 // that the sounds share, and what a picture takes to load must fit in what
 // is left: a picture that loads alone is refused once the images held leave
 // too little, with one line that says so, and loads again once they are
-// released. A picture drawn straight from its file gives back all it took.
+// released. A picture drawn straight from its file keeps only the part that
+// showed.
 TEST_F(KitImageTest, HeldPicturesShrinkTheBudgetForTheNext) {
   constexpr int kSide = 1024;  // 2 MB of ours
   const std::string big = Path("big.png");
@@ -278,12 +282,13 @@ TEST_F(KitImageTest, HeldPicturesShrinkTheBudgetForTheNext) {
   EXPECT_EQ(full, kit::kAssetBudgetBytes) << "nothing is held yet";
   DrawImageFile(0, 0, big.c_str(), 0);
   EXPECT_EQ(BackPixel(64, 0), PackColor(0x20, 0x40, 0xC0));
-  EXPECT_EQ(kit::AssetBytesLeft(), full);
+  const int64_t shown = full - kit::AssetBytesLeft();
+  EXPECT_EQ(shown, SCREEN_W * SCREEN_H * 2) << "the screen's part kept, the rest given back";
 
   int64_t held = 0;
   for (ImageHandle h; (h = LoadImageFile(big.c_str())) != -1;) {
     ++held;
-    const int64_t booked = full - kit::AssetBytesLeft();
+    const int64_t booked = full - shown - kit::AssetBytesLeft();
     EXPECT_GE(booked, held * kSide * kSide * 2);
     EXPECT_LE(booked, held * kSide * kSide * 21 / 10) << "the pixels, and the runs of the colour key";
     ASSERT_LT(held, 1000);
@@ -303,6 +308,40 @@ TEST_F(KitImageTest, HeldPicturesShrinkTheBudgetForTheNext) {
   ASSERT_EQ(StartKit(), 0);
   EXPECT_NE(LoadImageFile(big.c_str()), -1);
   EXPECT_TRUE(HeadlessLogLines().empty());
+}
+
+// A file drawn again, unchanged and in the same area, is not read again;
+// a changed file, another area or another file is read anew.
+TEST_F(KitImageTest, AFileDrawnAgainUnchangedIsNotReadAgain) {
+  const std::string file = Path("title.bmp");
+  const TestPicture red{2, 2, std::vector<uint16_t>(4, PackColor(255, 0, 0))};
+  const TestPicture blue{2, 2, std::vector<uint16_t>(4, PackColor(0, 0, 255))};
+  WriteBmp(file, red);
+  // Each row is one look at least: a count that stands still read nothing.
+  const auto draw = [&](int x, int y) {
+    const int looks = kit::LoadLooks();
+    ClearDrawTarget();
+    DrawImageFile(x, y, file.c_str(), 0);
+    return kit::LoadLooks() != looks;
+  };
+  EXPECT_TRUE(draw(0, 100));
+  EXPECT_FALSE(draw(0, 100)) << "the same file again";
+  EXPECT_EQ(BackPixel(1, 101), PackColor(255, 0, 0));
+  EXPECT_TRUE(draw(0, 101)) << "another area";
+  // Replaced by another file of the same size, as an editor saves it.
+  WriteBmp(Path("new.bmp"), blue);
+  std::filesystem::rename(Path("new.bmp"), file);
+  EXPECT_TRUE(draw(0, 101));
+  EXPECT_EQ(BackPixel(1, 102), PackColor(0, 0, 255));
+  // Rewritten in place, a second later.
+  const auto then = std::filesystem::last_write_time(file);
+  WriteBmp(file, red);
+  std::filesystem::last_write_time(file, then + std::chrono::seconds(1));
+  EXPECT_TRUE(draw(0, 101));
+  EXPECT_EQ(BackPixel(1, 102), PackColor(255, 0, 0));
+  std::filesystem::remove(file);
+  draw(0, 101);
+  EXPECT_EQ(BackPixel(1, 102), 0) << "gone, so nothing drawn";
 }
 
 // A sheet keeps only the part its tiles cover: of a picture 4096 wide,

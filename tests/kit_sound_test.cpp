@@ -737,14 +737,15 @@ TEST_F(RealMixerTest, SoundsAndPicturesShareOneBudget) {
   EXPECT_EXIT(
       {
         StartRealKit(dir_, "/dev/null", "23");
-        const uint16_t grey = PackColor(128, 128, 128);
-        DrawImageFile(0, 0, "big.png", 0);
-        if (KitPixel(SCREEN_BACK, 0, 0) != grey || kit::AssetBytesLeft() != kit::kAssetBudgetBytes) std::exit(10);
+        if (LoadImageFile("big.png") < 0 || kit::AssetBytesLeft() >= kit::kAssetBudgetBytes - side * side * 2)
+          std::exit(10);  // it fits while the sounds hold nothing
+        ShutDownKit();
+        StartRealKit(dir_, "/dev/null", "23");
         for (int loaded = 0; LoadSoundFile("short.wav") >= 0; ++loaded)
           if (loaded > 1000) std::exit(11);
         if (kit::SoundBytesHeld() < kit::kSoundBudgetBytes - (1 << 20)) std::exit(12);
         if (kit::AssetBytesLeft() != kit::kAssetBudgetBytes - kit::SoundBytesHeld()) std::exit(13);
-        if (LoadImageFile("big.png") >= 0) std::exit(14);  // kept whole, unlike a drawn one
+        if (LoadImageFile("big.png") >= 0) std::exit(14);
         ShutDownKit();
         std::exit(kit::AssetBytesLeft() == kit::kAssetBudgetBytes ? 0 : 15);
       },
