@@ -496,8 +496,8 @@ void DrawImageFile(int x, int y, const char* file, int transparency) {
   // Only the part that can land in the drawing area is decoded: the
   // picture's top-left, as far as the area's right and bottom edges.
   const Rect& area = g_draw.clip;
-  const int64_t keep_w = std::clamp<int64_t>(int64_t{area.x2} - x, 1, kMaxPictureSide);
-  const int64_t keep_h = std::clamp<int64_t>(int64_t{area.y2} - y, 1, kMaxPictureSide);
+  const int keep_w = static_cast<int>(std::clamp<int64_t>(int64_t{area.x2} - x, 1, kMaxPictureSide));
+  const int keep_h = static_cast<int>(std::clamp<int64_t>(int64_t{area.y2} - y, 1, kMaxPictureSide));
   if (ClosingNow()) return;
   DrawnFile& last = last_drawn;
   struct stat now {};
@@ -507,8 +507,8 @@ void DrawImageFile(int x, int y, const char* file, int transparency) {
     last = {};  // its pixels go back to the budget before the next is booked
     Picture pic;
     struct stat opened {};
-    if (!LoadPicture(file, pic, static_cast<int>(keep_w), static_cast<int>(keep_h), &opened)) return;
-    last = {file, opened, static_cast<int>(keep_w), static_cast<int>(keep_h), std::move(pic)};
+    if (!LoadPicture(file, pic, keep_w, keep_h, &opened)) return;
+    last = {file, opened, keep_w, keep_h, std::move(pic)};
   }
   const Picture& pic = last.pic;
   const Image img = View(pic, 0, 0, pic.w, pic.h);

@@ -195,10 +195,16 @@ Bytes RepeatSmallestAcScan(const Bytes& jpeg, int n) {
   return out;
 }
 
-// The JPEG with n copies of a segment put in before its first scan.
-Bytes WithSegmentsBeforeTheScan(const Bytes& jpeg, const Bytes& segment, int n) {
+// Where the JPEG's first scan begins: its segments walked from the start.
+size_t FirstScanAt(const Bytes& jpeg) {
   size_t at = 2;
   while (at + 4 <= jpeg.size() && !(jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA)) at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+  return at;
+}
+
+// The JPEG with n copies of a segment put in before its first scan.
+Bytes WithSegmentsBeforeTheScan(const Bytes& jpeg, const Bytes& segment, int n) {
+  const size_t at = FirstScanAt(jpeg);
   Bytes out(jpeg.begin(), jpeg.begin() + at);
   for (int i = 0; i < n; ++i) out.insert(out.end(), segment.begin(), segment.end());
   out.insert(out.end(), jpeg.begin() + at, jpeg.end());
@@ -259,8 +265,7 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
   // A JPEG whose every restart interval is damaged: a warning each.
   Bytes damaged = Jpeg(256, 256, JpegLayout::kRestartEach, Pattern);
   {
-    size_t at = 0;
-    while (!(damaged[at] == 0xFF && damaged[at + 1] == 0xDA)) ++at;
+    size_t at = FirstScanAt(damaged);
     at += 2 + (damaged[at + 2] << 8 | damaged[at + 3]);
     for (uint32_t noise = 12345; at + 2 < damaged.size(); ++at) {
       const bool marker = damaged[at] == 0xFF || (at > 0 && damaged[at - 1] == 0xFF);
