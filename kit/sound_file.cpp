@@ -12,6 +12,7 @@
 
 #include "kit/asset_file.h"
 #include "kit/byte_order.h"
+#include "kit/vorbis_setup.h"
 
 namespace kit {
 
@@ -171,8 +172,9 @@ uint32_t OggCrc(const uint8_t* p, size_t n) {
   return crc;
 }
 
-// The identification header, which must fill the first page alone.
-const char* CheckVorbisHeader(const uint8_t* page, SoundFile& out) {
+// The identification header, which must fill the first page alone; blocks
+// gets the base-2 logarithms of its short and long block sizes.
+const char* CheckVorbisHeader(const uint8_t* page, SoundFile& out, int blocks[2]) {
   const uint8_t segments = page[26];
   const uint8_t* body = page + 27 + segments;
   if (segments >= 1 && page[27] >= 8 && !std::memcmp(body, "OpusHead", 8)) return "Ogg Opus (Vorbis is played)";
@@ -186,106 +188,23 @@ const char* CheckVorbisHeader(const uint8_t* page, SoundFile& out) {
   out.channels = body[11];
   out.rate = static_cast<int>(Le32(body + 12));
   out.pcm = {kPcmS16, out.channels, out.rate};
+  blocks[0] = small;
+  blocks[1] = large;
   return nullptr;
-}
-
-// Bits of a Vorbis packet, lowest first; reading past its end gives -1.
-class PacketBits {
- public:
-  PacketBits(const std::vector<uint8_t>& packet) : p_(packet) {}
-  int64_t Read(int bits) {
-    int64_t v = 0;
-    for (int i = 0; i < bits; ++i, ++at_) {
-      if (at_ >= p_.size() * 8) return -1;
-      v |= static_cast<int64_t>((p_[at_ / 8] >> (at_ % 8)) & 1) << i;
-    }
-    return v;
-  }
-
- private:
-  const std::vector<uint8_t>& p_;
-  size_t at_ = 0;
-};
-
-int ILog(int64_t v) {
-  int n = 0;
-  for (; v > 0; v >>= 1) ++n;
-  return n;
-}
-
-// The largest r with r^dim at most entries.
-int64_t Lookup1Values(int64_t entries, int64_t dim) {
-  int64_t r = 1;
-  auto fits = [&](int64_t x) {
-    int64_t p = 1;
-    for (int64_t d = 0; d < dim; ++d)
-      if ((p *= x) > entries) return false;
-    return true;
-  };
-  for (int64_t step = int64_t{1} << 24; step > 0; step >>= 1)
-    if (fits(r + step)) r += step;
-  return r;
-}
-
-// What the decoder makes of the codebooks of a setup header: each book's
-// code lengths, its codewords and their order, the decode tables of the
-// entries in use, and the values of its lookup as read and as unpacked.
-// A few bytes of header can describe millions of entries, so this is
-// counted before the decoder sees them. -1 when the books are damaged.
-int64_t CodebookBytes(const std::vector<uint8_t>& setup) {
-  PacketBits in(setup);
-  if (in.Read(8) != 5) return -1;
-  for (int i = 0; i < 6; ++i) in.Read(8);  // "vorbis"
-  const int64_t books = in.Read(8) + 1;
-  int64_t bytes = 0;
-  for (int64_t b = 0; b < books; ++b) {
-    if (in.Read(24) != 0x564342) return -1;
-    const int64_t dim = in.Read(16), entries = in.Read(24);
-    if (dim <= 0 || entries <= 0 || ILog(dim) + ILog(entries) > 24) return -1;
-    int64_t used = 0;
-    if (in.Read(1) == 1) {  // lengths in order, as counts of each length
-      int64_t length = in.Read(5) + 1;
-      for (int64_t entry = 0; entry < entries; ++length) {
-        const int64_t n = in.Read(ILog(entries - entry));
-        if (n < 0 || length > 32 || (entry += n) > entries) return -1;
-      }
-      used = entries;
-    } else {
-      const int64_t sparse = in.Read(1);
-      for (int64_t entry = 0; entry < entries; ++entry) {
-        const int64_t present = sparse == 1 ? in.Read(1) : 1;
-        if (present < 0 || (present == 1 && in.Read(5) < 0)) return -1;
-        used += present;
-      }
-    }
-    const int64_t lookup = in.Read(4);
-    int64_t values = 0;
-    if (lookup == 1 || lookup == 2) {
-      in.Read(32);
-      in.Read(32);
-      const int64_t value_bits = in.Read(4) + 1;
-      in.Read(1);
-      values = lookup == 1 ? Lookup1Values(entries, dim) : entries * dim;
-      for (int64_t v = 0; v < values; ++v)
-        if (in.Read(static_cast<int>(value_bits)) < 0) return -1;
-    } else if (lookup != 0) {
-      return -1;
-    }
-    bytes += entries * 9 + values * 8 + used * 9 + (lookup ? used * dim * 4 : 0);
-  }
-  return bytes;
 }
 
 // Walks the pages of the first logical stream up to its last page; junk
 // after them (or a damaged or cut-off page) ends the stream there. The
 // three header packets come first: the identification alone on the first
 // page, then the comment and the setup, whose size is counted on the way;
-// the setup is kept until its codebooks are counted.
+// the setup is kept until it is checked whole (see vorbis_setup.h). The
+// largest sound packet is measured too: the decoder gathers each whole.
 const char* CheckOgg(Reader& f, SoundFile& out) {
   out.format = SoundFormat::kOgg;
   uint32_t serial = 0;
-  int64_t last_granule = -1, at = 0;
+  int64_t last_granule = -1, at = 0, packet = 0;
   int headers = 0;  // header packets that ended so far
+  int blocks[2] = {};
   std::vector<uint8_t> setup;
   std::vector<uint8_t> page(27 + 255 + 255 * 255);
   for (;;) {
@@ -304,17 +223,27 @@ const char* CheckOgg(Reader& f, SoundFile& out) {
     if (OggCrc(p, size) != crc || (at == 0) != ((p[5] & 2) != 0) || (at > 0 && Le32(p + 14) != serial)) break;
     if (at == 0) {
       serial = Le32(p + 14);
-      if (const char* why = CheckVorbisHeader(p, out)) return why;
+      if (const char* why = CheckVorbisHeader(p, out, blocks)) return why;
     }
     const uint8_t* segment = p + 27 + segments;
-    for (int i = 0; i < segments && headers < 3; segment += p[27 + i], ++i) {
+    for (int i = 0; i < segments; segment += p[27 + i], ++i) {
+      if (headers == 3) {
+        packet += p[27 + i];
+        out.largest_packet = std::max(out.largest_packet, packet);
+        if (p[27 + i] < 255) packet = 0;
+        continue;
+      }
       if (headers > 0) out.header_bytes += p[27 + i];
       if (out.header_bytes > kMaxVorbisHeaderBytes)
         return Why("Vorbis comment and setup headers of more than %lld KB",
                    static_cast<long long>(kMaxVorbisHeaderBytes >> 10));
       if (headers == 2) setup.insert(setup.end(), segment, segment + p[27 + i]);
-      if (p[27 + i] < 255 && ++headers == 3 && (out.codebook_bytes = CodebookBytes(setup)) < 0)
-        return "damaged Vorbis codebooks";
+      if (p[27 + i] < 255 && ++headers == 3) {
+        VorbisSetup cost;
+        if (const char* why = CheckVorbisSetup(setup, out.channels, out.rate, blocks[0], blocks[1], cost)) return why;
+        out.decoder_bytes = cost.held_bytes;
+        out.opening_bytes = cost.open_bytes;
+      }
     }
     const int64_t granule = static_cast<int64_t>(Le32(p + 6)) | static_cast<int64_t>(Le32(p + 10)) << 32;
     if (granule != -1) last_granule = granule;

@@ -67,7 +67,9 @@ struct SoundFile {
   int64_t data_begin = 0;       // WAV: where its samples start; MP3: its first frame
   int64_t valid_end = 0;        // the end of the well-formed part of the file
   int64_t header_bytes = 0;     // Ogg: its comment and setup headers' bytes
-  int64_t codebook_bytes = 0;   // Ogg: what its decoder makes of the setup's codebooks
+  int64_t decoder_bytes = 0;    // Ogg: what its decoder makes of the setup header and holds
+  int64_t opening_bytes = 0;    // Ogg: what more its decoder takes until its first packet
+  int64_t largest_packet = 0;   // Ogg: bytes of its largest sound packet
   FileHandle file;              // the file as it was checked, for the decoder
   std::vector<uint8_t> midi;    // MIDI: the whole file, read once
   bool Long() const { return frames > static_cast<int64_t>(rate) * kStreamAfterSeconds; }

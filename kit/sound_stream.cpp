@@ -93,23 +93,28 @@ class WavDecoder : public Decoder {
 // An Ogg Vorbis stream decoded by libvorbisfile from its checked pages.
 // Its headers are held in the asset budget as long as it lives: the
 // comment and setup packets, twice (the packet as gathered, and the tags
-// made from it), what the codebooks become, and the decoder's own state
-// besides. The tags are never read, so they go as soon as it is open.
+// made from it), what the decoder makes of the setup header (counted from
+// the header before it sees it), the buffers of its pages with its largest
+// packet, and while it opens, what the setup header takes as read until the
+// decoder has built its tables, at its first packet. The tags are never
+// read, so they go as soon as it is open.
 class OggDecoder : public Decoder {
  public:
-  static constexpr int64_t kStateBytes = 128 << 10;  // its blocks and buffers at 44.1 kHz
+  static constexpr int64_t kPageBufferBytes = 160 << 10;  // its pages as read, and a packet gathered
 
   explicit OggDecoder(SoundFile& f)
       : part_(std::move(f.file), 0, f.valid_end),
-        booked_(2 * f.header_bytes + f.codebook_bytes + kStateBytes) {}
+        booked_(2 * f.header_bytes + f.decoder_bytes + f.largest_packet + kPageBufferBytes),
+        opening_(f.opening_bytes) {}
   ~OggDecoder() override {
     if (open_) ov_clear(&file_);
-    if (held_) ReturnAssetBytes(booked_);
+    if (held_) ReturnAssetBytes(booked_ + opening_);
   }
 
-  // Why it cannot be played, or nullptr.
+  // Why it cannot be played, or nullptr. It is open once it has decoded
+  // its first packet.
   const char* Open(const SoundFile& f) {
-    if (!(held_ = BookAssetBytes(booked_))) return NoAssetBytesLeft();
+    if (!(held_ = BookAssetBytes(booked_ + opening_))) return NoAssetBytesLeft();
     const ov_callbacks callbacks = {&OggDecoder::ReadPages, &OggDecoder::SeekPages, nullptr,
                                     &OggDecoder::TellPages};
     open_ = ov_open_callbacks(this, &file_, nullptr, 0, callbacks) == 0;
@@ -119,6 +124,10 @@ class OggDecoder : public Decoder {
     pcm = {kPcmS16, f.channels, f.rate};
     if (!info || info->channels != f.channels || info->rate != f.rate || ov_streams(&file_) != 1)
       return "damaged Vorbis headers";
+    uint8_t first[4096];
+    if (Read(first, sizeof first) <= 0) return "does not decode";
+    ReturnAssetBytes(opening_);
+    opening_ = 0;
     return nullptr;
   }
 
@@ -147,6 +156,7 @@ class OggDecoder : public Decoder {
 
   FilePart part_;
   const int64_t booked_;
+  int64_t opening_;
   bool held_ = false;
   OggVorbis_File file_{};
   bool open_ = false;

@@ -331,13 +331,14 @@ TEST_F(KitSoundTest, DamagedFilesAreRefused) {
 
 // What a setup header's codebooks will take is counted from the header
 // before the decoder builds them: a few bytes that describe 150 MB of
-// tables are refused for the memory, not left to the decoder to try.
+// tables are refused for their size, not left to the decoder to try, and
+// nothing is booked for them.
 TEST_F(KitSoundTest, CodebooksAreCountedBeforeTheyAreBuilt) {
   const std::string bomb = Path("bomb.ogg");
   WriteBytes(bomb, ThemeWithComment(64, CodebookBomb()));
   EXPECT_EQ(LoadSoundFile(bomb.c_str()), -1);
   ASSERT_EQ(LogLinesNaming(bomb), 1);
-  EXPECT_NE(HeadlessLogLines().back().find("MB left for pictures and sounds"), std::string::npos)
+  EXPECT_NE(HeadlessLogLines().back().find("a Vorbis codebook of too many entries"), std::string::npos)
       << HeadlessLogLines().back();
   EXPECT_EQ(kit::AssetBytesLeft(), kit::kAssetBudgetBytes);
 }
