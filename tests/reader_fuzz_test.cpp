@@ -1,13 +1,21 @@
-// The event and save readers take damaged files without crashing or writing
-// outside their tables: many deterministic mutations of good fixtures.
+// The event and save readers, and the sound readers, take damaged files
+// without crashing or writing outside their tables: many deterministic
+// mutations of good fixtures.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/data_files.h"
 #include "core/save_file.h"
 #include "core/state.h"
+#include "kit/asset_budget.h"
+#include "kit/sound_file.h"
+#include "kit/sound_stream.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -97,6 +105,141 @@ TEST_F(ReaderFuzzTest, MutatedSaveFilesNeverCrashAndLoadAllOrNothing) {
     }
   }
   EXPECT_GT(loaded, 0);
+}
+
+// ---- sound files ------------------------------------------------------------------
+
+std::string ReadFixture(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Le(uint64_t v, int bytes) {
+  std::string s;
+  for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// A tenth of a second of a 16-bit stereo tone at 22,050 Hz.
+std::string SmallWav() {
+  std::string samples;
+  for (int i = 0; i < 2205; ++i) samples += Le(static_cast<uint16_t>((i * 700) % 20000), 2) + Le(0x1000, 2);
+  return "RIFF" + Le(36 + samples.size(), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(2, 2) + Le(22050, 4) +
+         Le(22050 * 4, 4) + Le(4, 2) + Le(16, 2) + "data" + Le(samples.size(), 4) + samples;
+}
+
+// Forty MPEG-1 layer III frames of 128 kbit/s at 44.1 kHz: the first ten
+// silent, the others' main data seeded noise for the decoder to chew on.
+std::string SmallMp3() {
+  std::mt19937 rng(5);
+  std::string all;
+  for (int f = 0; f < 40; ++f) {
+    all += std::string("\xFF\xFB\x90\x00", 4) + std::string(32, '\0');
+    for (int i = 0; i < 381; ++i) all += static_cast<char>(f < 10 ? 0 : rng() & 0xFF);
+  }
+  return all;
+}
+
+uint32_t OggCrc(const std::string& page) {
+  uint32_t crc = 0;
+  for (unsigned char c : page) {
+    crc ^= static_cast<uint32_t>(c) << 24;
+    for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// The pages of an Ogg stream, whole.
+std::vector<std::string> OggPages(const std::string& ogg) {
+  std::vector<std::string> pages;
+  for (size_t at = 0; at + 27 <= ogg.size() && !ogg.compare(at, 4, "OggS");) {
+    const int segments = static_cast<unsigned char>(ogg[at + 26]);
+    size_t size = 27 + segments;
+    for (int i = 0; i < segments && at + 27 + i < ogg.size(); ++i) size += static_cast<unsigned char>(ogg[at + 27 + i]);
+    pages.push_back(ogg.substr(at, size));
+    at += size;
+  }
+  return pages;
+}
+
+// One to four random edits of a sound file: bits flipped, a cut, bytes
+// inserted, a stretch doubled; in an Ogg stream, bits flipped inside a page
+// (mostly a header page) whose checksum is then made right, so that the
+// damage gets past the page check, or a page doubled or dropped.
+std::string DamageSound(std::string s, std::mt19937& rng) {
+  const bool ogg = !s.compare(0, 4, "OggS");
+  const int edits = 1 + static_cast<int>(rng() % 4);
+  for (int e = 0; e < edits && !s.empty(); ++e) {
+    const size_t at = rng() % s.size();
+    switch (rng() % (ogg ? 10 : 4)) {
+      case 0:
+        for (int i = 1 + static_cast<int>(rng() % 8); i > 0; --i) s[rng() % s.size()] ^= static_cast<char>(1 << (rng() % 8));
+        break;
+      case 1:
+        s.resize(at);
+        break;
+      case 2:
+        s.insert(at, std::string(1 + rng() % 64, static_cast<char>(rng())));
+        break;
+      case 3:
+        s.insert(at, s.substr(at, 1 + rng() % 2048));
+        break;
+      default: {
+        std::vector<std::string> pages = OggPages(s);
+        if (pages.size() < 2) break;
+        const size_t p = rng() % 2 ? rng() % std::min<size_t>(pages.size(), 3) : rng() % pages.size();
+        std::string& page = pages[p];
+        const int what = static_cast<int>(rng() % 6);
+        const size_t body = 27 + static_cast<unsigned char>(page[26]);
+        if (what <= 3 && page.size() > body) {
+          for (int i = 1 + static_cast<int>(rng() % 6); i > 0; --i)
+            page[body + rng() % (page.size() - body)] ^= static_cast<char>(1 << (rng() % 8));
+          page.replace(22, 4, Le(0, 4));
+          page.replace(22, 4, Le(OggCrc(page), 4));
+        } else if (what == 4) {
+          pages.insert(pages.begin() + static_cast<std::ptrdiff_t>(p), page);
+        } else {
+          pages.erase(pages.begin() + static_cast<std::ptrdiff_t>(p));
+        }
+        s.clear();
+        for (const std::string& q : pages) s += q;
+      }
+    }
+  }
+  return s;
+}
+
+// Each damaged file checked, then decoded as far as it goes (two seconds at
+// most): a hundred of each, for WAV, Ogg Vorbis (two real encoders' small
+// files and a theme of the game's) and MP3. Whatever is damaged, nothing crashes, nothing is written out of
+// bounds, and every byte booked for a decoder comes back.
+TEST_F(ReaderFuzzTest, DamagedSoundFilesNeverCrash) {
+  const std::string fixtures = SULVANETH_SOURCE_DIR "/tests/fixtures/";
+  const std::string goods[] = {SmallWav(), ReadFixture(fixtures + "ffmpeg_vorbis_11k_stereo.ogg"),
+                               ReadFixture(fixtures + "oggenc_q-1_32k_mono.ogg"),
+                               ReadFixture(SULVANETH_BUILD_DIR "/data/data801.dat"), SmallMp3()};
+  const kit::PcmSpec device{kit::kPcmS16, 2, 44100};
+  std::mt19937 rng(2024);
+  int decoded = 0;
+  for (const std::string& good : goods) {  // each plays undamaged
+    dir_.WriteFile("sound.dat", good);
+    kit::SoundFile checked;
+    const char* why = kit::CheckSoundFile("./sound.dat", false, checked);
+    ASSERT_EQ(why, nullptr) << why;
+    ASSERT_NE(kit::OpenDecoder(checked, &why), nullptr) << why;
+  }
+  for (int i = 0; i < 500; ++i) {
+    const std::string& good = goods[i % std::size(goods)];
+    dir_.WriteFile("sound.dat", DamageSound(good, rng));
+    kit::SoundFile checked;
+    if (kit::CheckSoundFile("./sound.dat", false, checked)) continue;
+    const char* why = nullptr;
+    std::unique_ptr<kit::Decoder> decoder = kit::OpenDecoder(checked, &why);
+    if (!decoder) continue;
+    decoded += !kit::DecodeWhole(std::move(decoder), std::min<int64_t>(checked.frames, checked.rate * 2), device).empty();
+    ASSERT_EQ(kit::AssetBytesLeft(), kit::kAssetBudgetBytes);
+  }
+  EXPECT_GT(decoded, 100) << "many damaged files still play in part";
 }
 
 }  // namespace
