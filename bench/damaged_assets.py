@@ -447,6 +447,375 @@ def limits_for(b):
     return {}
 
 
+# ---- Vorbis setup headers that ask much of the decoder ---------------------------
+# The field theme with parts added to its setup header, as a hostile file
+# would add them: each asks libvorbis for stack, heap or time out of
+# proportion to its few bytes, at its set-up or for each packet.
+
+class SetupBits:
+    """A packet's bits, lowest first, read in order."""
+
+    def __init__(self, data):
+        self.bits = [(byte >> i) & 1 for byte in data for i in range(8)]
+        self.at = 0
+
+    def read(self, n):
+        if self.at + n > len(self.bits):
+            raise ValueError("setup header ends early")
+        v = sum(self.bits[self.at + i] << i for i in range(n))
+        self.at += n
+        return v
+
+
+def put_bits(out, v, n):
+    out.extend((v >> i) & 1 for i in range(n))
+
+
+def ilog(v):
+    return v.bit_length() if v > 0 else 0
+
+
+def pack_bits(bits):
+    bits = bits + [0] * (-len(bits) % 8)
+    return bytes(sum(bits[i + k] << k for k in range(8)) for i in range(0, len(bits), 8))
+
+
+def _skip_book(r):
+    assert r.read(24) == 0x564342
+    dim, entries = r.read(16), r.read(24)
+    if r.read(1):
+        length, e = r.read(5) + 1, 0
+        while e < entries:
+            e += r.read(ilog(entries - e))
+            length += 1
+    else:
+        sparse = r.read(1)
+        for _ in range(entries):
+            if not sparse or r.read(1):
+                r.read(5)
+    lookup = r.read(4)
+    if lookup in (1, 2):
+        r.read(32), r.read(32)
+        bits = r.read(4) + 1
+        r.read(1)
+        if lookup == 1:
+            vals = int(round(entries ** (1.0 / dim)))
+            while vals ** dim > entries:
+                vals -= 1
+            while (vals + 1) ** dim <= entries:
+                vals += 1
+        else:
+            vals = entries * dim
+        r.read(vals * bits)
+    return dim, entries
+
+
+def _skip_floor(r, books):
+    kind = r.read(16)
+    if kind == 0:
+        r.read(8), r.read(16), r.read(16), r.read(6), r.read(8)
+        for _ in range(r.read(4) + 1):
+            r.read(8)
+        return
+    parts = r.read(5)
+    classes = [r.read(4) for _ in range(parts)]
+    dims = []
+    for _ in range(max(classes, default=-1) + 1):
+        dims.append(r.read(3) + 1)
+        subs = r.read(2)
+        if subs:
+            r.read(8)
+        for _ in range(1 << subs):
+            r.read(8)
+    r.read(2)
+    rangebits = r.read(4)
+    for c in classes:
+        r.read(dims[c] * rangebits)
+
+
+def _skip_residue(r):
+    r.read(16), r.read(24), r.read(24), r.read(24)
+    parts = r.read(6) + 1
+    r.read(8)
+    listed = 0
+    for _ in range(parts):
+        c = r.read(3)
+        if r.read(1):
+            c |= r.read(5) << 3
+        listed += bin(c).count("1")
+    r.read(8 * listed)
+
+
+def vorbis_setup_parts(setup):
+    """The setup header's bits cut where parts may be added: before the
+    count of codebooks, after the last codebook, at the count of residues and
+    after the last residue."""
+    r = SetupBits(setup)
+    r.read(56)
+    books = r.read(8) + 1
+    for _ in range(books):
+        _skip_book(r)
+    books_end = r.at
+    for _ in range(r.read(6) + 1):
+        r.read(16)
+    floors_count = r.at
+    floors = r.read(6) + 1
+    for _ in range(floors):
+        _skip_floor(r, books)
+    floors_end = r.at
+    residues = r.read(6) + 1
+    for _ in range(residues):
+        _skip_residue(r)
+    return {"bits": r.bits, "books": books, "books_end": books_end, "floors_count": floors_count, "floors": floors,
+            "floors_end": floors_end, "residues": residues, "residues_end": r.at}
+
+
+def setup_with(setup, books=(), floors=(), residues=(), tail=None):
+    """The setup header with codebooks (bit lists) added after its own, and
+    floors and residues (functions of the number of the first added book)
+    after its own, the counts made to match; tail (a function of the number
+    of floors), when given, is put in place of its mappings and modes."""
+    p = vorbis_setup_parts(setup)
+    bits = p["bits"]
+    first_new = p["books"]
+    out = list(bits[:56])
+    put_bits(out, p["books"] + len(books) - 1, 8)
+    out += bits[64:p["books_end"]]
+    for b in books:
+        out += b
+    out += bits[p["books_end"]:p["floors_count"]]
+    put_bits(out, p["floors"] + len(floors) - 1, 6)
+    out += bits[p["floors_count"] + 6:p["floors_end"]]
+    for make in floors:
+        out += make(first_new)
+    put_bits(out, p["residues"] + len(residues) - 1, 6)
+    out += bits[p["floors_end"] + 6:p["residues_end"]]
+    for make in residues:
+        out += make(first_new)
+    out += tail(p["floors"]) if tail else bits[p["residues_end"]:]
+    return pack_bits(out)
+
+
+def ordered_book(dim, counts, first_length, lookup=None):
+    """A codebook whose code lengths are given in order: counts[i] entries
+    of first_length + i bits. lookup: None, or (type, values, bits a value)."""
+    entries = sum(counts)
+    b = []
+    put_bits(b, 0x564342, 24)
+    put_bits(b, dim, 16)
+    put_bits(b, entries, 24)
+    put_bits(b, 1, 1)
+    put_bits(b, first_length - 1, 5)
+    done = 0
+    for n in counts:
+        put_bits(b, n, ilog(entries - done))
+        done += n
+    if lookup is None:
+        put_bits(b, 0, 4)
+    else:
+        kind, values, value_bits = lookup
+        put_bits(b, kind, 4)
+        put_bits(b, 0x60000000, 32)  # least value
+        put_bits(b, 0x60100000, 32)  # step
+        put_bits(b, value_bits - 1, 4)
+        put_bits(b, 0, 1)
+        for i in range(values):
+            put_bits(b, i & ((1 << value_bits) - 1), value_bits)
+    return b
+
+
+def complete_counts(entries):
+    """Code lengths for a full tree of `entries` leaves: the fewest bits,
+    some one bit shorter: (counts, first length)."""
+    n = ilog(entries - 1)
+    longer = 2 * entries - (1 << n)  # entries of n bits; the rest n - 1
+    return ([entries - longer, longer], n - 1) if entries - longer else ([longer], n)
+
+
+def residue_bits(kind, classifications, classbook, begin=0, end=0, grouping=1, stage_books=()):
+    """A residue of `classifications` classes classified with classbook; each
+    class's stages use stage_books (none: nothing decoded)."""
+    b = []
+    put_bits(b, kind, 16)
+    put_bits(b, begin, 24)
+    put_bits(b, end, 24)
+    put_bits(b, grouping - 1, 24)
+    put_bits(b, classifications - 1, 6)
+    put_bits(b, classbook, 8)
+    cascade = (1 << len(stage_books)) - 1
+    for _ in range(classifications):
+        put_bits(b, cascade & 7, 3)
+        put_bits(b, 1 if cascade >> 3 else 0, 1)
+        if cascade >> 3:
+            put_bits(b, cascade >> 3, 5)
+    for _ in range(classifications):
+        for s in stage_books:
+            put_bits(b, s, 8)
+    return b
+
+
+def ogg_headers_and_pages(data):
+    """The three header packets of an Ogg Vorbis file and its pages after them."""
+    pages = list(ogg_pages(data))
+    packets, packet = [], b""
+    for n, page in enumerate(pages):
+        lacing = page[27:27 + page[26]]
+        body = page[27 + page[26]:]
+        for l in lacing:
+            packet, body = packet + body[:l], body[l:]
+            if l < 255:
+                packets.append(packet)
+                packet = b""
+        if len(packets) >= 3:
+            return packets[:3], pages[n + 1:]
+    raise ValueError("no Vorbis headers")
+
+
+def ogg_with_setup(data, setup, rate=None):
+    """The Ogg Vorbis file with its setup header (and its rate, if given)
+    replaced: its three headers paged anew (the identification alone on the
+    first page), then its sound pages, renumbered."""
+    (ident, comment, _), sound = ogg_headers_and_pages(data)
+    if rate:
+        ident = ident[:12] + struct.pack("<I", rate) + ident[16:]
+    serial = struct.unpack("<I", data[14:18])[0]
+    out = [ogg_page(2, serial, 0, [len(ident)], ident)]
+    lacing = []
+    for p in (comment, setup):
+        lacing += [255] * (len(p) // 255) + [len(p) % 255]
+    body, seq, at = comment + setup, 1, 0
+    for i in range(0, len(lacing), 255):
+        part = lacing[i:i + 255]
+        out.append(ogg_page(1 if i and lacing[i - 1] == 255 else 0, serial, seq, part, body[at:at + sum(part)]))
+        at += sum(part)
+        seq += 1
+    for page in sound:
+        page = bytearray(page)
+        struct.pack_into("<I", page, 18, seq)
+        struct.pack_into("<I", page, 22, 0)
+        struct.pack_into("<I", page, 22, ogg_crc(page))
+        out.append(bytes(page))
+        seq += 1
+    return b"".join(out)
+
+
+def floor0_bits(order, book):
+    """A floor of type 0 of the given order over 65,535 bands."""
+    b = []
+    for v, n in ((0, 16), (order, 8), (22050, 16), (0xFFFF, 16), (6, 6), (100, 8), (0, 4), (book, 8)):
+        put_bits(b, v, n)
+    return b
+
+
+def mappings_and_modes(floor, couplings):
+    """One mapping for both channels with `couplings` couplings, floor
+    `floor` and the first residue, and a mode of each block size on it."""
+    b = []
+    put_bits(b, 0, 6)
+    put_bits(b, 0, 16)
+    put_bits(b, 0, 1)
+    put_bits(b, 1, 1)
+    put_bits(b, couplings - 1, 8)
+    for _ in range(couplings):
+        put_bits(b, 0, 1)
+        put_bits(b, 1, 1)
+    for v, n in ((0, 2), (0, 8), (floor, 8), (0, 8), (1, 6)):
+        put_bits(b, v, n)
+    for block in (0, 1):
+        for v, n in ((block, 1), (0, 16), (0, 16), (0, 8)):
+            put_bits(b, v, n)
+    put_bits(b, 1, 1)
+    return b
+
+
+def ogg_with_packets_padded(data, pad, seed=1):
+    """The file with each sound packet padded with pad seeded random bytes
+    (read by a decoder that reads on while a packet has bits), one packet a
+    page."""
+    rng = random.Random(seed)
+    (ident, comment, setup), sound = ogg_headers_and_pages(data)
+    serial = struct.unpack("<I", data[14:18])[0]
+    packets, packet = [], b""
+    for page in sound:
+        lacing, body = page[27:27 + page[26]], page[27 + page[26]:]
+        for l in lacing:
+            packet, body = packet + body[:l], body[l:]
+            if l < 255:
+                packets.append(packet)
+                packet = b""
+    headers = ogg_with_setup(data, setup)
+    head = headers[:len(headers) - sum(len(p) for p in sound)]
+    out, seq, granule = [head], len(list(ogg_pages(head))), 0
+    for i, p in enumerate(packets):
+        p = p + rng.randbytes(pad)
+        granule += 256
+        page = bytearray(ogg_page(4 if i == len(packets) - 1 else 0, serial, seq,
+                                  [255] * (len(p) // 255) + [len(p) % 255], p))
+        struct.pack_into("<q", page, 6, granule)
+        struct.pack_into("<I", page, 22, 0)
+        struct.pack_into("<I", page, 22, ogg_crc(page))
+        out.append(bytes(page))
+        seq += 1
+    return b"".join(out)
+
+
+_vorbis_setup_kinds = {}
+
+
+def vorbis_setup_kinds(theme_path):
+    """The costly setup headers, by kind (made once)."""
+    if theme_path in _vorbis_setup_kinds:
+        return _vorbis_setup_kinds[theme_path]
+    with open(theme_path, "rb") as f:
+        theme = f.read()
+    (_, _, setup), _ = ogg_headers_and_pages(theme)
+
+    def book(entries, dim=1, lookup=None):
+        counts, first = complete_counts(entries)
+        return ordered_book(dim, counts, first, lookup)
+
+    def residues(n, classes):
+        return [lambda first: residue_bits(1, classes, first)] * n
+
+    def with_96k(b):  # the same file, said to be at 96 kHz
+        return ogg_with_setup(b, ogg_headers_and_pages(b)[0][2], rate=96000)
+
+    floor0 = setup_with(setup, books=[book(256, 1, (1, 256, 8))], floors=[lambda first: floor0_bits(255, first)],
+                        tail=lambda floors: mappings_and_modes(floors, 1))
+    couplings = setup_with(setup, tail=lambda floors: mappings_and_modes(0, 256))
+    kinds = {
+        # Refused: an unused book of 700,000 entries of 19 and 20 bits, whose
+        # codewords the decoder would sort on the stack (15 bytes more).
+        "ogg-book-700k": ogg_with_setup(theme, setup_with(setup, books=[ordered_book(1, [348576, 351424], 19)])),
+        # Refused: extra residues of 26^4 classification words (18 MB each)
+        # on a classbook of 2^19 entries (about 26 bytes each).
+        "ogg-residues-8": ogg_with_setup(theme, setup_with(setup, [book(1 << 19, 4)], residues=residues(8, 26))),
+        "ogg-residues-60": ogg_with_setup(theme, setup_with(setup, [book(1 << 19, 4)], residues=residues(60, 26))),
+        # Refused: 60 of 16^4 words on a classbook at the entry limit.
+        "ogg-residues-60-small": ogg_with_setup(theme, setup_with(setup, [book(1 << 16, 4)],
+                                                                  residues=residues(60, 16))),
+        # Refused: 16 unused books at the entry limit; lookups of 1 M values
+        # as read and of 16.7 M as unpacked.
+        "ogg-books-16x64k": ogg_with_setup(theme, setup_with(setup, [book(1 << 16)] * 16)),
+        "ogg-lookup-1M-read": ogg_with_setup(theme, setup_with(setup, [book(1 << 16, 16, (2, 16 << 16, 1))])),
+        "ogg-lookup-16M-unpacked": ogg_with_setup(theme, setup_with(setup, [ordered_book(255, [1, 65534], 15,
+                                                                                           (1, 1, 1))])),
+        # Taken, at or near the limits: one book and two books at the entry
+        # limit, a residue of 16^4 words, a floor 0 of order 255 and 256
+        # couplings, decoding packets padded to 4 KB.
+        "ogg-book-64k": ogg_with_setup(theme, setup_with(setup, [book(1 << 16)])),
+        "ogg-books-2x64k": ogg_with_setup(theme, setup_with(setup, [book(1 << 16)] * 2)),
+        "ogg-residue-16^4": ogg_with_setup(theme, setup_with(setup, [book(1 << 16, 4)], residues=residues(1, 16))),
+        "ogg-floor0-255": ogg_with_packets_padded(ogg_with_setup(theme, floor0), 4000),
+        "ogg-couplings-256": ogg_with_packets_padded(ogg_with_setup(theme, couplings), 4000),
+        # Refused for their decoding: the same at 96 kHz.
+        "ogg-floor0-255-96k": with_96k(ogg_with_setup(theme, floor0)),
+        "ogg-couplings-256-96k": with_96k(ogg_with_setup(theme, couplings)),
+    }
+    _vorbis_setup_kinds[theme_path] = kinds
+    return kinds
+
+
 # ---- the runs -----------------------------------------------------------------
 
 class Job:
@@ -516,6 +885,9 @@ def build_jobs(args, inputs, big, mp3, junk):
             for kind, path in mp3.items():
                 add(slot, story, kind, ("file", path))
             for kind, b in mp3_limits().items():
+                add(slot, story, kind, ("bytes", b))
+            # Setup headers that ask much of the Vorbis decoder.
+            for kind, b in vorbis_setup_kinds(os.path.join(args.work, "build", "data", "data800.dat")).items():
                 add(slot, story, kind, ("bytes", b))
         for form, b in forms.items():
             for kind, damaged in limits_for(b).items():

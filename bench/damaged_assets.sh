@@ -26,8 +26,15 @@
 # to just under 1 MB; a 64 x 64 PNG whose pixel data runs on for 4 GB of
 # zeros; the progressive 2048 x 2048 JPEG with one AC scan repeated 60,000
 # times, and with ten million empty comments before its first scan); each
-# sound slot a 2-minute and a 10-minute 8 kbit/s MP3, and the
-# game's theme with a comment header of 15 MB.
+# sound slot a 2-minute and a 10-minute 8 kbit/s MP3, the
+# game's theme with a comment header of 15 MB, and the field theme with
+# parts added to its Vorbis setup header that ask much of the decoder (an
+# unused book of 700,000 entries; 8 and 60 residues of 26^4 classification
+# words; 60 of 16^4; 16 books of 65,536 entries; lookups of 1 M values read
+# and 16.7 M unpacked; a floor 0 of order 255 and 256 couplings at 96 kHz:
+# all refused) or as much as the game takes (one and two books of 65,536
+# entries, a residue of 16^4 words, a floor 0 of order 255 and 256 couplings
+# at 22 kHz over sound packets padded to 4 KB).
 #
 # The game is started as bench/startup_time.sh starts it (SDL's dummy video
 # and audio drivers, the start-up probe preloaded), and each run ends when
