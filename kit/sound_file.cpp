@@ -193,19 +193,29 @@ const char* CheckVorbisHeader(const uint8_t* page, SoundFile& out, int blocks[2]
   return nullptr;
 }
 
+// The tags a comment header claims, as many as its bytes could hold: after
+// its type and "vorbis" come the vendor's length and name, then the count.
+int64_t TagCount(const std::vector<uint8_t>& comment) {
+  if (comment.size() < 15) return 0;
+  const int64_t vendor = Le32(comment.data() + 7);
+  if (vendor > static_cast<int64_t>(comment.size()) - 15) return 0;
+  return std::min<int64_t>(Le32(comment.data() + 11 + vendor), static_cast<int64_t>(comment.size()) / 4);
+}
+
 // Walks the pages of the first logical stream up to its last page; junk
 // after them (or a damaged or cut-off page) ends the stream there. The
 // three header packets come first: the identification alone on the first
 // page, then the comment and the setup, whose size is counted on the way;
-// the setup is kept until it is checked whole (see vorbis_setup.h). The
-// largest sound packet is measured too: the decoder gathers each whole.
+// the setup is kept until it is checked whole (see vorbis_setup.h), the
+// comment until its tags are counted. The largest sound packet is measured
+// too: the decoder gathers each whole.
 const char* CheckOgg(Reader& f, SoundFile& out) {
   out.format = SoundFormat::kOgg;
   uint32_t serial = 0;
   int64_t last_granule = -1, at = 0, packet = 0;
   int headers = 0;  // header packets that ended so far
   int blocks[2] = {};
-  std::vector<uint8_t> setup;
+  std::vector<uint8_t> comment, setup;
   std::vector<uint8_t> page(27 + 255 + 255 * 255);
   for (;;) {
     uint8_t* p = page.data();
@@ -237,8 +247,10 @@ const char* CheckOgg(Reader& f, SoundFile& out) {
       if (out.header_bytes > kMaxVorbisHeaderBytes)
         return Why("Vorbis comment and setup headers of more than %lld KB",
                    static_cast<long long>(kMaxVorbisHeaderBytes >> 10));
-      if (headers == 2) setup.insert(setup.end(), segment, segment + p[27 + i]);
-      if (p[27 + i] < 255 && ++headers == 3) {
+      std::vector<uint8_t>& gathered = headers == 1 ? comment : setup;
+      if (headers > 0) gathered.insert(gathered.end(), segment, segment + p[27 + i]);
+      if (p[27 + i] < 255 && ++headers == 2) out.tags = TagCount(comment);
+      if (p[27 + i] < 255 && headers == 3) {
         VorbisSetup cost;
         if (const char* why = CheckVorbisSetup(setup, out.channels, out.rate, blocks[0], blocks[1], cost)) return why;
         out.decoder_bytes = cost.held_bytes;

@@ -70,6 +70,7 @@ struct SoundFile {
   int64_t decoder_bytes = 0;    // Ogg: what its decoder makes of the setup header and holds
   int64_t opening_bytes = 0;    // Ogg: what more its decoder takes until its first packet
   int64_t largest_packet = 0;   // Ogg: bytes of its largest sound packet
+  int64_t tags = 0;             // Ogg: tags its comment header claims
   FileHandle file;              // the file as it was checked, for the decoder
   std::vector<uint8_t> midi;    // MIDI: the whole file, read once
   bool Long() const { return frames > static_cast<int64_t>(rate) * kStreamAfterSeconds; }

@@ -95,17 +95,19 @@ class WavDecoder : public Decoder {
 // comment and setup packets, twice (the packet as gathered, and the tags
 // made from it), what the decoder makes of the setup header (counted from
 // the header before it sees it), the buffers of its pages with its largest
-// packet, and while it opens, what the setup header takes as read until the
-// decoder has built its tables, at its first packet. The tags are never
-// read, so they go as soon as it is open.
+// packet; and while it opens, a block of heap and a pointer and a length
+// for each tag, and what the setup header takes as read until the decoder
+// has built its tables, at its first packet. The tags are never read, so
+// they go as soon as it is open.
 class OggDecoder : public Decoder {
  public:
   static constexpr int64_t kPageBufferBytes = 160 << 10;  // its pages as read, and a packet gathered
+  static constexpr int64_t kTagBytes = 48;                // a tag's block, pointer and length, less its text
 
   explicit OggDecoder(SoundFile& f)
       : part_(std::move(f.file), 0, f.valid_end),
         booked_(2 * f.header_bytes + f.decoder_bytes + f.largest_packet + kPageBufferBytes),
-        opening_(f.opening_bytes) {}
+        opening_(f.opening_bytes + kTagBytes * (f.tags + 1)) {}
   ~OggDecoder() override {
     if (open_) ov_clear(&file_);
     if (held_) ReturnAssetBytes(booked_ + opening_);

@@ -19,7 +19,7 @@
 #include "kit_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // AddressSanitizer's own heap
 #endif
 
 namespace {
@@ -165,18 +165,19 @@ std::string Page(const Theme& t, uint8_t flags, uint32_t sequence, const std::ve
   return page;
 }
 
-// The theme with its setup header (and, if given, its rate) replaced: its
-// headers paged anew, then its sound pages renumbered.
-std::string ThemeWith(const Theme& t, const std::string& setup, uint32_t rate = 0) {
+// The theme with its setup header (and, if given, its rate and its comment
+// header) replaced: its headers paged anew, then its sound pages renumbered.
+std::string ThemeWith(const Theme& t, const std::string& setup, uint32_t rate = 0, const std::string& tags = "") {
   std::string id = t.id;
   if (rate) id.replace(12, 4, Le32(rate));
+  const std::string comment = tags.empty() ? t.comment : tags;
   std::string out = Page(t, 2, 0, {30}, id);
   std::vector<uint8_t> lacing;
-  for (const std::string* p : {&t.comment, &setup}) {
+  for (const std::string* p : {&comment, &setup}) {
     lacing.insert(lacing.end(), p->size() / 255, 255);
     lacing.push_back(static_cast<uint8_t>(p->size() % 255));
   }
-  const std::string headers = t.comment + setup;
+  const std::string headers = comment + setup;
   uint32_t sequence = 1;
   size_t from = 0;
   for (size_t i = 0; i < lacing.size(); i += 255, ++sequence) {
@@ -365,6 +366,28 @@ TEST_F(VorbisSetupTest, CostlySetupHeadersAreRefusedOrBooked) {
     }
     EXPECT_EQ(kit::AssetBytesLeft(), kit::kAssetBudgetBytes);
   }
+}
+
+// A comment header of 200,000 empty tags is 800 KB, and libvorbis makes
+// 10 MB of them while it opens: that is booked until they go, so the file
+// is refused where less is left.
+TEST_F(VorbisSetupTest, TagsAreBookedWhileItOpens) {
+  const Theme t;
+  std::string tags = std::string("\x03vorbis") + Le32(6) + "tester" + Le32(200000);
+  for (int i = 0; i < 200000; ++i) tags += Le32(0);
+  tags += '\x01';
+  WriteBytes(Path("tags.ogg"), ThemeWith(t, t.setup, 0, tags));
+  const int64_t most = 200000 * 40;  // what the tags take at least
+  const int64_t taken = kit::AssetBytesLeft() - most;
+  ASSERT_TRUE(kit::BookAssetBytes(taken));
+  EXPECT_EQ(LoadSoundFile(Path("tags.ogg").c_str()), -1);
+  ASSERT_EQ(LogLinesNaming(Path("tags.ogg")), 1);
+  EXPECT_NE(HeadlessLogLines().back().find("MB left for pictures and sounds"), std::string::npos)
+      << HeadlessLogLines().back();
+  EXPECT_GT(LoadSoundFile((kData + "data800.dat").c_str()), 0) << "the theme as it is fits";
+  kit::ReturnAssetBytes(taken);
+  EXPECT_GT(LoadSoundFile(Path("tags.ogg").c_str()), 0);
+  EXPECT_EQ(kit::AssetBytesLeft(), kit::kAssetBudgetBytes);
 }
 
 // The game's own themes, and files of real encoders at their costliest
