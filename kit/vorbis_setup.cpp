@@ -95,6 +95,8 @@ constexpr int64_t kStepsPerSortStep = 12;   // one step of sorting the codewords
 constexpr int64_t kStepsPerValue = 40;      // a lookup value read, or unpacked
 constexpr int64_t kStepsPerWord = 150;      // a classification word's block of heap, made and freed
 constexpr int64_t kStepsPerWordPlace = 30;  // each classification of a word, divided out
+constexpr int64_t kStepsPerLookupDim = 50;  // a dimension of a book of lookup 1, each time its values are found
+constexpr int64_t kStepsPerClassDim = 4;    // a dimension of a residue's classbook, counting its words
 constexpr int64_t kStepsPerDecode = 12;     // a codeword read from a packet, before its bisection
 constexpr int64_t kStepsPerBisection = 2;   // each halving of the search for a long codeword
 
@@ -271,7 +273,7 @@ const char* ReadResidue(Bits& in, const Setup& s, Residue& r) {
   const Book& g = s.books[group_book];
   r.class_dim = g.dim;
   r.partvals = 1;
-  for (int64_t d = 0; d < g.dim; ++d)
+  for (int64_t d = 0; d < g.dim && r.classifications > 1; ++d)
     if ((r.partvals *= r.classifications) > g.entries) return "damaged Vorbis residue";
   r.phrase_decode = g.DecodeSteps();
   // Each value of a stage: added in, and its share of the codeword that
@@ -360,7 +362,8 @@ void Cost(const Setup& s, int channels, int rate, int short_block, int long_bloc
     out.stack_bytes = std::max(out.stack_bytes, 12 * u + (8 * u < 1024 ? 8 * u : 0));
     out.open_steps += kStepsPerEntry * b.entries + kStepsPerCodeBit * b.code_bits +
                       kStepsPerSortStep * u * std::max(1, ILog(u)) +
-                      kStepsPerValue * (b.values + (b.values ? u * b.dim : 0));
+                      kStepsPerValue * (b.values + (b.values ? u * b.dim : 0)) +
+                      (b.lookup == 1 ? kStepsPerLookupDim * b.dim : 0);
     out.most_entries = std::max(out.most_entries, b.entries);
     out.most_used = std::max(out.most_used, u);
     out.all_entries += b.entries;
@@ -387,7 +390,7 @@ void Cost(const Setup& s, int channels, int rate, int short_block, int long_bloc
     out.held_bytes += Chunk(kResidueInfo) + Chunk(kResidueLook) + Chunk(8 * r.classifications) +
                       r.classifications * Chunk(8 * r.stages) + Chunk(8 * r.partvals) +
                       r.partvals * Chunk(4 * r.class_dim);
-    out.open_steps += r.partvals * (kStepsPerWord + kStepsPerWordPlace * r.class_dim) + r.class_dim;
+    out.open_steps += r.partvals * (kStepsPerWord + kStepsPerWordPlace * r.class_dim) + kStepsPerClassDim * r.class_dim;
     out.most_partvals = std::max(out.most_partvals, r.partvals);
     out.all_partvals += r.partvals;
     out.most_classifications = std::max<int>(out.most_classifications, static_cast<int>(r.classifications));
