@@ -47,9 +47,11 @@ struct VorbisSetup {
   int64_t books_end = 0, floors_end = 0, residues_end = 0;
 };
 
-// The bounds on what the decoder may be asked for. The figures of real
-// encoders (oggenc and ffmpeg at every quality and rate) are far below each;
-// see CheckVorbisSetup.
+// The bounds on what the decoder may be asked for. Real encoders' files
+// (oggenc and ffmpeg at every quality, 8 to 96 kHz) stay far below each: at
+// most 6,561 entries a book, 1.2 M steps of set-up and 46 M steps a second.
+// A book's entries bound the stack of its set-up (12 bytes each, at most
+// 786 KB); its heap is booked in the asset budget.
 constexpr int64_t kMaxVorbisBookEntries = 1 << 16;      // entries of one codebook
 constexpr int64_t kMaxVorbisOpenSteps = 40'000'000;     // about 40 ms of the decoder's set-up
 constexpr int64_t kMaxVorbisSecondSteps = 100'000'000;  // about 0.1 s to decode a second of sound
