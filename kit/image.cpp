@@ -308,7 +308,9 @@ bool Decode(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
 // The decoders allocate whatever size the header claims: look first, and
 // book what it takes. Of the picture only the top-left keep_w x keep_h is
 // kept.
-bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) {
+// *no_room tells a refusal for want of room in the budget, which is no fault
+// of the file.
+bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why, bool* no_room) {
   const Header hd = ReadHeader(rw);
   if (hd.format == Format::kUnknown) {
     std::snprintf(why, sizeof why, "not a BMP, PNG or JPEG picture");
@@ -334,6 +336,7 @@ bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) 
                      static_cast<int>(std::min<int64_t>(hd.h, std::max(keep_h, 1)))};
   const int64_t kept_pixels = int64_t{kept.w} * kept.h, need = LoadBytes(hd, kept);
   if (!BookAssetBytes(need)) {
+    *no_room = true;
     std::snprintf(why, sizeof why, "its header claims %lld x %lld pixels: %s", static_cast<long long>(hd.w),
                   static_cast<long long>(hd.h), NoAssetBytesLeft());
     return false;
@@ -352,7 +355,9 @@ bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) 
 
 }  // namespace
 
-bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h, struct stat* opened) {
+bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h, struct stat* opened,
+                 bool* refused) {
+  if (refused) *refused = false;
   if (!file || ClosingNow()) return false;
   Why why = "it cannot be opened";
   const char* open_why = nullptr;
@@ -366,23 +371,28 @@ bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h, struct 
   if (stream && !rw) std::fclose(stream);
   SDL_RWops* watched = WatchReads(rw);
   if (fd < 0) std::snprintf(why, sizeof why, "it %s", open_why);
-  const bool ok = watched && ReadPicture(watched, keep_w, keep_h, out, why);
+  bool no_room = false;
+  const bool ok = watched && ReadPicture(watched, keep_w, keep_h, out, why, &no_room);
   if (watched) SDL_RWclose(watched);
   if (rw) SDL_RWclose(rw);
   // A load given up for a close is no fault of the file.
   if (!ok && !g_kit.closing) LogRefusedFile(file, "cannot load the picture %s: %s", file, why);
+  if (refused) *refused = !ok && watched && !no_room && !g_kit.closing;
   return ok;
 }
 
 // The picture last drawn straight from its file, as much of it as its
-// drawing area showed, and that file's status when it was read: the same
-// file, unchanged, drawn in the same area again (the title, before and
-// after the game loads) is not decoded twice.
+// drawing area showed, or that the file was refused, and that file's
+// status when it was read: the same file, unchanged, drawn in the same area
+// again (the title, before and after the game loads) is not decoded twice,
+// whether it loaded or not. A file refused for want of room in the budget
+// is tried again.
 struct DrawnFile {
   std::string name;
   struct stat file {};
   int keep_w = 0, keep_h = 0;
   Picture pic;
+  bool refused = false;
 };
 DrawnFile last_drawn;
 
@@ -452,13 +462,18 @@ void DrawImageFile(int x, int y, const char* file, int transparency) {
   if (ClosingNow()) return;
   DrawnFile& last = last_drawn;
   struct stat now {};
-  const bool again = file && last.pic.pixels && last.name == file && last.keep_w == keep_w &&
+  const bool again = file && (last.pic.pixels || last.refused) && last.name == file && last.keep_w == keep_w &&
                      last.keep_h == keep_h && stat(file, &now) == 0 && Unchanged(now, last.file);
+  if (again && last.refused) return;
   if (!again) {
     last = {};  // its pixels go back to the budget before the next is booked
     Picture pic;
     struct stat opened {};
-    if (!LoadPicture(file, pic, keep_w, keep_h, &opened)) return;
+    bool refused = false;
+    if (!LoadPicture(file, pic, keep_w, keep_h, &opened, &refused)) {
+      if (refused) last = {file, opened, keep_w, keep_h, {}, true};
+      return;
+    }
     last = {file, opened, keep_w, keep_h, std::move(pic)};
   }
   const Picture& pic = last.pic;
