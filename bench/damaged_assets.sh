@@ -27,7 +27,15 @@
 # zeros; the progressive 2048 x 2048 JPEG with one AC scan repeated 60,000
 # times, and with ten million empty comments before its first scan); each
 # sound slot a 2-minute and a 10-minute 8 kbit/s MP3, and the
-# game's theme with a comment header of 15 MB.
+# game's theme with a comment header of 15 MB. Each picture slot gets too
+# the pictures whose codes name far more than their pixels: run-length BMPs
+# of 4096 x 2048 made of 255-pixel runs (RLE8, RLE4) and of moves (33 MB), a
+# 32-bit BMP of 4096 x 4096 whose alpha is all zero, a sequential
+# arithmetic JPEG of 4096 x 4096 with its first scan 100 and 101 times,
+# JPEGs of noise of 4096 x 4096 (progressive, arithmetic progressive and
+# baseline), a PNG with a second header of 0xFFFFFFFF x 0xFFFFFFFF, a
+# 640 x 480 PNG of noise in 16-byte chunks and an interlaced 16-bit one of
+# 4096 x 4096.
 #
 # The game is started as bench/startup_time.sh starts it (SDL's dummy video
 # and audio drivers, the start-up probe preloaded), and each run ends when
