@@ -20,16 +20,17 @@ constexpr int kMaxJpegWarnings = 16;
 // block, all 64 coefficients) is what a baseline picture takes; the
 // progressive scripts of cjpeg, jpegtran, ImageMagick and GIMP take 2.8 to
 // 3.6 passes, and a file that would take more than kMaxJpegPasses is
-// refused at the scan that passes them. Arithmetic coding costs up to 20
-// times what Huffman coding does for the same coefficients, and all the
+// refused at the scan that passes them. Arithmetic coding costs 3 to 15
+// times what Huffman coding does for the same coefficients (progressive
+// refinements least) and is counted at kJpegArithmeticWork times; all the
 // work of one picture is held to kMaxJpegWork of Huffman's: under half a
 // second on the costliest pictures (noise at the finest quality). A
 // baseline picture of 4096 x 4096 with its colour at half resolution (as
 // cjpeg writes it) fits, a progressive one of about 2600 x 2600, and an
-// arithmetic one of a 20th of that.
+// arithmetic one of a 12th of that.
 constexpr int64_t kJpegBlockWork = 16;
 constexpr int64_t kMaxJpegPasses = 6;
-constexpr int64_t kJpegArithmeticWork = 20;
+constexpr int64_t kJpegArithmeticWork = 12;
 constexpr int64_t kMaxJpegWork = int64_t{48} << 20;
 // Segments before the first scan: tables, tags, a colour profile in up to
 // 255 pieces and comments come to a few hundred at the very most.
