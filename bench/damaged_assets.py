@@ -330,6 +330,137 @@ def write_commented_ogg(path, theme, comment_bytes):
     return path
 
 
+# ---- pictures whose codes name far more work than their pixels and bytes ----
+
+def bmp_run_length(path, w, h, bits, codes, total):
+    """A w x h run-length BMP (8 or 4 bits) whose pixel data is `codes` over
+    and over, to `total` bytes, then the end code."""
+    at = 14 + 40 + 16 * 4
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", at + total + 2, 0, 0, at) +
+                struct.pack("<IiiHHIIiiII", 40, w, h, 1, bits, 1 if bits == 8 else 2, 0, 2835, 2835, 16, 0))
+        f.write(b"".join(struct.pack("<I", 0x111111 * i) for i in range(16)))
+        block = codes * ((1 << 20) // len(codes))
+        for _ in range(total // len(block)):
+            f.write(block)
+        f.write(codes * ((total % len(block)) // len(codes)) + b"\x00\x01")
+    return path
+
+
+def jpeg_with_first_scan_repeated(path, work, scans):
+    """A 4096 x 4096 sequential arithmetic-coded JPEG whose components come
+    in scans of their own, its quantiser leaving only the DC coefficient, its
+    first scan `scans` times over: each one a whole pass over the picture's
+    luma (about 43 MB for 100)."""
+    base = os.path.join(work, "arith-one-by-one.jpg")
+    if not os.path.exists(base):
+        ppm, q, order = (os.path.join(work, n) for n in ("arith.ppm", "arith-q.txt", "arith-scans.txt"))
+        with open(ppm, "wb") as f:
+            f.write(b"P6\n4096 4096\n255\n")
+            row = bytes(((x * 7) & 255) for x in range(4096) for _ in range(3))
+            f.write(row * 4096)
+        with open(q, "w") as f:
+            f.write(" ".join(["1"] + ["255"] * 63) + "\n")
+        with open(order, "w") as f:
+            f.write("0;\n1;\n2;\n")
+        run_tool(["cjpeg", "-arithmetic", "-qtables", q, "-scans", order, "-outfile", base, ppm])
+        os.remove(ppm)
+    with open(base, "rb") as f:
+        jpg = f.read()
+    segs = jpeg_segments(jpg)
+    first = next(k for k, (m, _) in enumerate(segs) if m == 0xDA)
+    with open(path, "wb") as f:
+        f.write(jpg[:2] + b"".join(b for _, b in segs[:first]) + segs[first][1] * scans +
+                b"".join(b for _, b in segs[first + 1:]))
+    return path
+
+
+def png_second_ihdr(path, png):
+    """A real PNG with a second header after its own: 0xFFFFFFFF x 0xFFFFFFFF
+    at 16-bit RGBA."""
+    with open(png, "rb") as f:
+        b = f.read()
+    with open(path, "wb") as f:
+        f.write(b[:33] + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 0xFFFFFFFF, 0xFFFFFFFF, 16, 6, 0, 0, 0)) + b[33:])
+    return path
+
+
+def png_noise(path, w, h, idat_bytes, depth=8, interlaced=False):
+    """A w x h RGB (8-bit) or RGBA (16-bit) PNG of noise, its pixel data in
+    chunks of idat_bytes."""
+    rng = random.Random(w * h + depth)
+    samples = 3 if depth == 8 else 8
+    passes = [(0, 8, 0, 8), (4, 8, 0, 8), (0, 4, 4, 8), (2, 4, 0, 4), (0, 2, 2, 4), (1, 2, 0, 2), (0, 1, 1, 2)]
+    z = zlib.compressobj(1 if depth == 8 else 0)
+    with open(path, "wb") as f:
+        f.write(PNG_SIGNATURE + png_chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, 2 if depth == 8 else 6,
+                                                               0, 0, 1 if interlaced else 0)))
+        pending = b""
+        for x0, dx, y0, dy in (passes if interlaced else [(0, 1, 0, 1)]):
+            n = len(range(x0, w, dx))
+            if n == 0:
+                continue
+            noise = rng.randbytes(n * samples)
+            for y in range(y0, h, dy):
+                pending += z.compress(b"\0" + noise[y % 97:] + noise[:y % 97])
+                while len(pending) >= idat_bytes:
+                    f.write(png_chunk(b"IDAT", pending[:idat_bytes]))
+                    pending = pending[idat_bytes:]
+        pending += z.flush()
+        for at in range(0, len(pending), idat_bytes):
+            f.write(png_chunk(b"IDAT", pending[at:at + idat_bytes]))
+        f.write(png_chunk(b"IEND", b""))
+    return path
+
+
+def bmp_32_alpha_zero(path, w, h):
+    """A w x h 32-bit BMP with no masks whose alpha is all zero: opaque, but
+    only a look at every pixel tells."""
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", 54 + w * h * 4, 0, 0, 54) +
+                struct.pack("<IiiHHIIiiII", 40, w, h, 1, 32, 0, 0, 2835, 2835, 0, 0))
+        f.write(b"".join(bytes((x * 5 & 255, x & 255, 128, 0)) for x in range(w)) * h)
+    return path
+
+
+def jpeg_noise(path, work, *opts):
+    """A 4096 x 4096 JPEG of noise at quality 100, as cjpeg writes it with opts."""
+    ppm = os.path.join(work, "noise-4096.ppm")
+    if not os.path.exists(ppm):
+        with open(ppm, "wb") as f:
+            f.write(b"P6\n4096 4096\n255\n" + random.Random(40).randbytes(4096 * 4096 * 3))
+    run_tool(["cjpeg", "-quality", "100", *opts, "-outfile", path, ppm])
+    return path
+
+
+def write_code_costly_pictures(inputs, wanted):
+    """The pictures whose codes name far more than their pixels, by kind;
+    only the kinds wanted (a test of the kind's name) are made."""
+    makers = {
+        "bmp-rle8-runs": lambda p: bmp_run_length(p, 4096, 2048, 8, b"\xff\x01", (33 << 20) - 4096),
+        "bmp-rle4-runs": lambda p: bmp_run_length(p, 4096, 2048, 4, b"\xff\x12", (33 << 20) - 4096),
+        "bmp-rle8-moves": lambda p: bmp_run_length(p, 4096, 2048, 8, b"\x00\x02\xff\x00", (33 << 20) - 4096),
+        "bmp-32-alpha-zero-4096": lambda p: bmp_32_alpha_zero(p, 4096, 4096),
+        "jpg-arith-100-scans": lambda p: jpeg_with_first_scan_repeated(p, inputs, 100),
+        "jpg-arith-101-scans": lambda p: jpeg_with_first_scan_repeated(p, inputs, 101),
+        "jpg-noise-progressive-4096": lambda p: jpeg_noise(p, inputs, "-progressive"),
+        "jpg-noise-arith-progressive-4096": lambda p: jpeg_noise(p, inputs, "-progressive", "-arithmetic"),
+        "jpg-noise-arith-baseline-4096": lambda p: jpeg_noise(p, inputs, "-arithmetic"),
+        "png-second-ihdr-huge": lambda p: png_second_ihdr(p, png_noise(p + ".base", 64, 64, 1 << 16)),
+        "png-noise-16-byte-idats": lambda p: png_noise(p, 640, 480, 16),
+        "png-noise-4096-16bit-interlaced": lambda p: png_noise(p, 4096, 4096, 1 << 20, 16, True),
+    }
+    out = {}
+    for kind, make in makers.items():
+        if wanted(kind):
+            log("making", kind, "...")
+            out[kind] = make(os.path.join(inputs, "codes-" + kind))
+    noise = os.path.join(inputs, "noise-4096.ppm")
+    if os.path.exists(noise):
+        os.remove(noise)
+    return out
+
+
 # ---- header sizes at their limits -------------------------------------------
 
 def put(b, at, fmt, v):
@@ -901,6 +1032,12 @@ def build_jobs(args, inputs, big, mp3, junk):
                 add(slot, story, f"{form} flipped bits #{seed}",
                     ("bytes", lambda b=b, seed=seed: flipped(b, seed * 1000 + len(b))))
             add(slot, story, f"{form} + 100 MB of junk", ("junk", b))
+    # Pictures whose codes name far more than their pixels, in every picture slot.
+    coded = write_code_costly_pictures(inputs, lambda kind: any(fnmatch.fnmatch(kind, g) for g in kind_globs))
+    for slot, story in picture_slots:
+        if any(fnmatch.fnmatch(slot, g) for g in globs):
+            for kind, path in coded.items():
+                add(slot, story, kind, ("file", path))
     number(jobs)
     return jobs
 

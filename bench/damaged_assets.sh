@@ -34,7 +34,15 @@
 # and 16.7 M unpacked; a floor 0 of order 255 and 256 couplings at 96 kHz:
 # all refused) or as much as the game takes (one and two books of 65,536
 # entries, a residue of 16^4 words, a floor 0 of order 255 and 256 couplings
-# at 22 kHz over sound packets padded to 4 KB).
+# at 22 kHz over sound packets padded to 4 KB). Each picture slot gets too
+# the pictures whose codes name far more than their pixels: run-length BMPs
+# of 4096 x 2048 made of 255-pixel runs (RLE8, RLE4) and of moves (33 MB), a
+# 32-bit BMP of 4096 x 4096 whose alpha is all zero, a sequential
+# arithmetic JPEG of 4096 x 4096 with its first scan 100 and 101 times,
+# JPEGs of noise of 4096 x 4096 (progressive, arithmetic progressive and
+# baseline), a PNG with a second header of 0xFFFFFFFF x 0xFFFFFFFF, a
+# 640 x 480 PNG of noise in 16-byte chunks and an interlaced 16-bit one of
+# 4096 x 4096.
 #
 # The game is started as bench/startup_time.sh starts it (SDL's dummy video
 # and audio drivers, the start-up probe preloaded), and each run ends when

@@ -4,7 +4,6 @@
 // non-black pixels that the colour key draws. Pixels, runs and decoding are
 // booked in the one budget of asset memory.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "kit/asset_budget.h"
 #include "kit/asset_file.h"
 #include "kit/byte_order.h"
+#include "kit/bmp_reader.h"
 #include "kit/byte_reader.h"
 #include "kit/kit_internal.h"
 #include "kit/jpeg_reader.h"
@@ -55,8 +55,8 @@ struct Header {
 // holds besides. PNG and JPEG come straight into ours a row at a time,
 // through the decoder's own rows (an interlaced PNG keeps all the kept rows
 // at 32 bits until its last pass; a JPEG in several scans keeps the
-// coefficients of the whole image); a BMP is decoded whole first, at most
-// 4 bytes a pixel.
+// coefficients of the whole image); a BMP comes straight into ours too,
+// through a buffer of its own.
 int64_t LoadBytes(const Header& hd, const Picture& kept) {
   const int64_t ours = int64_t{kept.w} * kept.h * 2;
   switch (hd.format) {
@@ -65,7 +65,7 @@ int64_t LoadBytes(const Header& hd, const Picture& kept) {
     case Format::kJpeg:
       return ours + hd.w * 4 * 32 + hd.coefficients;
     default:
-      return ours + hd.w * hd.h * 4;
+      return ours + kBmpReaderBytes;
   }
 }
 
@@ -205,41 +205,6 @@ Header ReadHeader(SDL_RWops* rw) {
   return {};
 }
 
-// ---- decoded pixels to RGB565 ----------------------------------------------------
-
-// Converts the top-left out.w x out.h of src into out's pixels, through
-// ARGB8888 a band of rows at a time, so the whole picture is never held
-// twice at 32 bits. A see-through pixel (alpha below half, or the colour
-// key) becomes black, which transparency 1 leaves out.
-bool ToRgb565(SDL_Surface* src, const Picture& out) {
-  const int w = out.w, h = out.h;
-  Uint32 key = 0;
-  const bool keyed = SDL_HasColorKey(src) && SDL_GetColorKey(src, &key) == 0;
-  const int band = std::max(1, 16384 / w);
-  bool ok = SDL_LockSurface(src) == 0;
-  for (int y0 = 0; ok && y0 < h; y0 += band) {
-    const int rows = std::min(band, h - y0);
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
-        static_cast<uint8_t*>(src->pixels) + static_cast<size_t>(y0) * src->pitch, w, rows,
-        src->format->BitsPerPixel, src->pitch, src->format->format);
-    if (view && src->format->palette) SDL_SetSurfacePalette(view, src->format->palette);
-    if (view && keyed) SDL_SetColorKey(view, SDL_TRUE, key);
-    SDL_Surface* argb = view ? SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    SDL_FreeSurface(view);
-    ok = argb && SDL_LockSurface(argb) == 0;
-    for (int y = 0; ok && y < rows; ++y) {
-      const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                        static_cast<size_t>(y) * argb->pitch);
-      uint16_t* d = out.pixels.get() + static_cast<size_t>(y0 + y) * w;
-      for (int x = 0; x < w; ++x) d[x] = (s[x] >> 24) < 128 ? 0 : To565(s[x]);
-    }
-    if (ok) SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
-  }
-  SDL_UnlockSurface(src);
-  return ok;
-}
-
 // ---- runs for the colour key ------------------------------------------------------
 
 // A place in a picture where a view of the images' common size starts.
@@ -323,20 +288,6 @@ namespace {
 // Why a picture is refused, for its log line.
 using Why = char[128];
 
-// BMP through SDL_image into a surface, then to ours.
-bool DecodeBmp(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
-  SDL_Surface* loaded = IMG_LoadBMP_RW(rw);
-  if (!loaded) {
-    std::snprintf(why, sizeof why, "%s", SDL_GetError());
-    return false;
-  }
-  bool ok = loaded->w == hd.w && loaded->h == hd.h;
-  if (!ok) std::snprintf(why, sizeof why, "it decodes to another size than its header claims");
-  if (ok && !(ok = ToRgb565(loaded, out))) std::snprintf(why, sizeof why, "%s", SDL_GetError());
-  SDL_FreeSurface(loaded);
-  return ok;
-}
-
 bool DecodePng(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
   const int w = static_cast<int>(hd.w), h = static_cast<int>(hd.h);
   std::vector<uint8_t> scratch(hd.interlaced ? static_cast<size_t>(w) * 4 * out.h : 0);
@@ -350,14 +301,16 @@ bool Decode(const Header& hd, SDL_RWops* rw, const Picture& out, Why& why) {
     case Format::kJpeg:
       return ReadJpeg(rw, static_cast<int>(hd.w), static_cast<int>(hd.h), out.pixels.get(), out.w, out.h, why);
     default:
-      return DecodeBmp(hd, rw, out, why);
+      return ReadBmp(rw, static_cast<int>(hd.w), static_cast<int>(hd.h), out.pixels.get(), out.w, out.h, why);
   }
 }
 
 // The decoders allocate whatever size the header claims: look first, and
 // book what it takes. Of the picture only the top-left keep_w x keep_h is
 // kept.
-bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) {
+// *no_room tells a refusal for want of room in the budget, which is no fault
+// of the file.
+bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why, bool* no_room) {
   const Header hd = ReadHeader(rw);
   if (hd.format == Format::kUnknown) {
     std::snprintf(why, sizeof why, "not a BMP, PNG or JPEG picture");
@@ -383,6 +336,7 @@ bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) 
                      static_cast<int>(std::min<int64_t>(hd.h, std::max(keep_h, 1)))};
   const int64_t kept_pixels = int64_t{kept.w} * kept.h, need = LoadBytes(hd, kept);
   if (!BookAssetBytes(need)) {
+    *no_room = true;
     std::snprintf(why, sizeof why, "its header claims %lld x %lld pixels: %s", static_cast<long long>(hd.w),
                   static_cast<long long>(hd.h), NoAssetBytesLeft());
     return false;
@@ -401,7 +355,9 @@ bool ReadPicture(SDL_RWops* rw, int keep_w, int keep_h, Picture& out, Why& why) 
 
 }  // namespace
 
-bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h, struct stat* opened) {
+bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h, struct stat* opened,
+                 bool* refused) {
+  if (refused) *refused = false;
   if (!file || ClosingNow()) return false;
   Why why = "it cannot be opened";
   const char* open_why = nullptr;
@@ -415,23 +371,28 @@ bool LoadPicture(const char* file, Picture& out, int keep_w, int keep_h, struct 
   if (stream && !rw) std::fclose(stream);
   SDL_RWops* watched = WatchReads(rw);
   if (fd < 0) std::snprintf(why, sizeof why, "it %s", open_why);
-  const bool ok = watched && ReadPicture(watched, keep_w, keep_h, out, why);
+  bool no_room = false;
+  const bool ok = watched && ReadPicture(watched, keep_w, keep_h, out, why, &no_room);
   if (watched) SDL_RWclose(watched);
   if (rw) SDL_RWclose(rw);
   // A load given up for a close is no fault of the file.
   if (!ok && !g_kit.closing) LogRefusedFile(file, "cannot load the picture %s: %s", file, why);
+  if (refused) *refused = !ok && watched && !no_room && !g_kit.closing;
   return ok;
 }
 
 // The picture last drawn straight from its file, as much of it as its
-// drawing area showed, and that file's status when it was read: the same
-// file, unchanged, drawn in the same area again (the title, before and
-// after the game loads) is not decoded twice.
+// drawing area showed, or that the file was refused, and that file's
+// status when it was read: the same file, unchanged, drawn in the same area
+// again (the title, before and after the game loads) is not decoded twice,
+// whether it loaded or not. A file refused for want of room in the budget
+// is tried again.
 struct DrawnFile {
   std::string name;
   struct stat file {};
   int keep_w = 0, keep_h = 0;
   Picture pic;
+  bool refused = false;
 };
 DrawnFile last_drawn;
 
@@ -501,13 +462,18 @@ void DrawImageFile(int x, int y, const char* file, int transparency) {
   if (ClosingNow()) return;
   DrawnFile& last = last_drawn;
   struct stat now {};
-  const bool again = file && last.pic.pixels && last.name == file && last.keep_w == keep_w &&
+  const bool again = file && (last.pic.pixels || last.refused) && last.name == file && last.keep_w == keep_w &&
                      last.keep_h == keep_h && stat(file, &now) == 0 && Unchanged(now, last.file);
+  if (again && last.refused) return;
   if (!again) {
     last = {};  // its pixels go back to the budget before the next is booked
     Picture pic;
     struct stat opened {};
-    if (!LoadPicture(file, pic, keep_w, keep_h, &opened)) return;
+    bool refused = false;
+    if (!LoadPicture(file, pic, keep_w, keep_h, &opened, &refused)) {
+      if (refused) last = {file, opened, keep_w, keep_h, {}, true};
+      return;
+    }
     last = {file, opened, keep_w, keep_h, std::move(pic)};
   }
   const Picture& pic = last.pic;

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -25,6 +26,16 @@ struct Errors {
   std::jmp_buf jump;
   char* why;
   int warnings = 0;
+};
+
+// What the scans have taken so far, and what they may take.
+struct Work {
+  jpeg_progress_mgr mgr;
+  int out_h = 0;
+  bool one_scan = false;   // the picture comes in one scan, decoded only as far as the kept rows
+  int scan = 0;            // the last scan counted
+  uint32_t covered = 0;    // the components a sequential picture's scans have covered
+  int64_t done = 0, most_passes = 0, most = 0;
 };
 
 struct Source {
@@ -60,13 +71,61 @@ void OnMessage(j_common_ptr cinfo, int level) {
   Stop(cinfo, why);
 }
 
-// Called as each row of a scan is taken in and each row given out.
+// The blocks the current scan covers, as far as it will be decoded.
+int64_t ScanBlocks(const jpeg_decompress_struct* d, const Work& work) {
+  int64_t rows = d->MCU_rows_in_scan;
+  if (work.one_scan) {  // only the MCU rows down to the last kept row, and one more for smoothing
+    const int64_t mcu_h = int64_t{8} * (d->comps_in_scan == 1 ? 1 : d->max_v_samp_factor);
+    rows = std::min<int64_t>(rows, (work.out_h + mcu_h - 1) / mcu_h + 1);
+  }
+  return int64_t{d->MCUs_per_row} * rows * d->blocks_in_MCU;
+}
+
+// A scan's work is counted as soon as its header is read, before any of
+// its data is decoded; a scan that takes the picture past its budget is
+// refused there.
+void CountScan(jpeg_decompress_struct* d, Work& work) {
+  if (!d->progressive_mode) {
+    for (int i = 0; i < d->comps_in_scan; ++i) {
+      const uint32_t bit = 1u << d->cur_comp_info[i]->component_index;
+      if (work.covered & bit) Stop(d, "its scans cover a part of the picture twice");
+      work.covered |= bit;
+    }
+  }
+  const int64_t band = d->progressive_mode ? d->Se - d->Ss + 1 : 64;
+  work.done += ScanBlocks(d, work) * (kJpegBlockWork + band);
+  if (work.done > work.most_passes) {
+    char why[96];
+    std::snprintf(why, sizeof why, "its scans take more than %d passes over the picture", static_cast<int>(kMaxJpegPasses));
+    Stop(d, why);
+  }
+  if (work.done > work.most) Stop(d, "its scans would take longer to decode than any picture may");
+}
+
+// The budgets, from the frame: a pass covers every block of every
+// component, MCUs whole.
+void SetBudget(const jpeg_decompress_struct* d, Work& work) {
+  const int64_t mcus_across = (int64_t{d->image_width} + 8 * d->max_h_samp_factor - 1) / (8 * d->max_h_samp_factor);
+  int64_t blocks = 0;
+  for (int c = 0; c < d->num_components; ++c)
+    blocks += mcus_across * d->comp_info[c].h_samp_factor * d->total_iMCU_rows * d->comp_info[c].v_samp_factor;
+  work.most_passes = blocks * (kJpegBlockWork + 64) * kMaxJpegPasses;
+  work.most = kMaxJpegWork / (d->arith_code ? kJpegArithmeticWork : 1);
+}
+
+// Called as each row of a scan is taken in and each row given out, and
+// once a new scan's header is read, before its data.
 void OnProgress(j_common_ptr cinfo) {
-  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
   if (d->input_scan_number > kMaxJpegScans) {
     char why[64];
     std::snprintf(why, sizeof why, "it has more than %d scans", kMaxJpegScans);
     Stop(cinfo, why);
+  }
+  auto& work = *reinterpret_cast<Work*>(d->progress);
+  if (d->input_scan_number != work.scan && d->comps_in_scan > 0) {
+    work.scan = d->input_scan_number;
+    CountScan(d, work);
   }
   if (!LoadMayGoOn()) Stop(cinfo, kClosing);
 }
@@ -118,7 +177,8 @@ bool ReadJpeg(SDL_RWops* rw, int w, int h, uint16_t* out, int out_w, int out_h, 
   err.why = why;
   Source src{};
   src.rw = rw;
-  jpeg_progress_mgr progress{};
+  Work work;
+  work.out_h = out_h;
   d.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = OnError;
   err.mgr.emit_message = OnMessage;
@@ -134,12 +194,14 @@ bool ReadJpeg(SDL_RWops* rw, int w, int h, uint16_t* out, int out_w, int out_h, 
   src.mgr.resync_to_restart = jpeg_resync_to_restart;
   src.mgr.term_source = TermSource;
   d.src = &src.mgr;
-  progress.progress_monitor = OnProgress;
-  d.progress = &progress;
+  work.mgr.progress_monitor = OnProgress;
+  d.progress = &work.mgr;
   jpeg_read_header(&d, TRUE);
   if (d.image_width != static_cast<JDIMENSION>(w) || d.image_height != static_cast<JDIMENSION>(h))
     Stop(&d, "its header changed while it was read");
   d.out_color_space = d.num_components == 4 ? JCS_CMYK : JCS_RGB;
+  work.one_scan = !jpeg_has_multiple_scans(&d);
+  SetBudget(&d, work);
   jpeg_start_decompress(&d);
   const int components = d.output_components;
   if (d.output_width != static_cast<JDIMENSION>(w) || (components != 3 && components != 4))

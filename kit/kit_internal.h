@@ -133,9 +133,11 @@ constexpr int kMaxPictureSide = 4096;
 // more pixels a side than that, or that would take more to decode than is
 // left of the asset budget is refused with one error line naming the file,
 // the first time that file is refused.
-// The status of the file as opened goes to `opened` when it is given.
+// The status of the file as opened goes to `opened` when it is given, and
+// `refused` tells whether a picture that did not load was refused for what
+// the file holds (not for a close, nor for want of room in the budget).
 bool LoadPicture(const char* file, Picture& out, int keep_w = kMaxPictureSide,
-                 int keep_h = kMaxPictureSide, struct stat* opened = nullptr);
+                 int keep_h = kMaxPictureSide, struct stat* opened = nullptr, bool* refused = nullptr);
 const Image* FindImage(ImageHandle handle);         // nullptr when not a live handle
 void ReleaseImages();
 

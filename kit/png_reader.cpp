@@ -94,12 +94,14 @@ void OnRow(png_structp png, png_bytep row, png_uint_32 y, int pass) {
 
 bool Named(const uint8_t* kind, const char* name) { return std::memcmp(kind, name, 4) == 0; }
 
-// The most pixel data a picture of this header can honestly be stored in:
-// its filtered rows (an interlaced one has a filter byte more per row of
-// each pass), an eighth more for an encoder that never stores, and a
-// little besides.
-int64_t MostPixelBytes(const uint8_t* ihdr) {
-  const int64_t w = Be32(ihdr), h = Be32(ihdr + 4), depth = ihdr[8], colour = ihdr[9];
+// The most pixel data a w x h picture of this header can honestly be
+// stored in: its filtered rows (an interlaced one has a filter byte more
+// per row of each pass), an eighth more for an encoder that never stores,
+// and a little besides. The size is the one already checked (4096 a side at
+// most), not the chunk's own, and its depth and kind are bytes: no product
+// comes near the range of the type.
+int64_t MostPixelBytes(int64_t w, int64_t h, const uint8_t* ihdr) {
+  const int64_t depth = ihdr[8], colour = ihdr[9];
   const int64_t samples = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
   const int64_t rows = h * ((w * samples * depth + 7) / 8 + 1) + (ihdr[12] ? 2 * h : 0);
   return rows + rows / 8 + (64 << 10);
@@ -129,6 +131,7 @@ bool ReadPng(SDL_RWops* rw, int w, int h, bool interlaced, uint8_t* scratch, uin
   if (!in.Read(buf, 8)) png_error(png, "the file ends inside the picture");
   png_process_data(png, info, buf, 8);
   int64_t pixel_bytes = 0, most_pixel_bytes = 0;
+  bool headed = false;
   for (int chunks = 0; !job.done; ++chunks) {
     if (!LoadMayGoOn()) png_error(png, kClosing);
     uint8_t head[8];
@@ -137,22 +140,25 @@ bool ReadPng(SDL_RWops* rw, int w, int h, bool interlaced, uint8_t* scratch, uin
     const uint32_t length = Be32(head);
     const uint8_t* kind = head + 4;
     if (length > 0x7FFFFFFFu) png_error(png, "a chunk's length is damaged");
-    const bool pixels = Named(kind, "IDAT");
+    const bool pixels = Named(kind, "IDAT"), header = Named(kind, "IHDR");
     if (Named(kind, "IEND")) png_error(png, "the picture ends before its last row");
-    if (!pixels && !Named(kind, "IHDR") && !Named(kind, "PLTE") && !Named(kind, "tRNS")) {
+    if (!pixels && !header && !Named(kind, "PLTE") && !Named(kind, "tRNS")) {
       // A chunk a reader must know (its first letter a capital) cannot be passed over.
       if (!(kind[0] & 0x20)) png_error(png, "it holds a chunk that this reader does not know and must");
       if (!in.Skip(int64_t{length} + 4)) png_error(png, "the file ends inside the picture");
       continue;
     }
     if (!pixels && length > kMaxSmallChunk) png_error(png, "a header, palette or transparency chunk is damaged");
+    if (header && headed) png_error(png, "its header comes twice");
+    headed = headed || header;
     png_process_data(png, info, head, 8);
+    // The chunk's data, then its CRC: only the data is pixel data.
     for (int64_t left = int64_t{length} + 4; left > 0 && !job.done;) {
       const size_t n = static_cast<size_t>(std::min<int64_t>(left, kPiece));
-      if (pixels && (pixel_bytes += static_cast<int64_t>(n)) > most_pixel_bytes)
+      if (pixels && (pixel_bytes += std::max<int64_t>(std::min<int64_t>(n, left - 4), 0)) > most_pixel_bytes)
         png_error(png, "it holds more pixel data than its pixels could need");
       if (!in.Read(buf, n)) png_error(png, LoadMayGoOn() ? "the file ends inside the picture" : kClosing);
-      if (Named(kind, "IHDR") && left == int64_t{length} + 4 && length >= 13) most_pixel_bytes = MostPixelBytes(buf);
+      if (header && left == int64_t{length} + 4 && length >= 13) most_pixel_bytes = MostPixelBytes(w, h, buf);
       png_process_data(png, info, buf, n);
       left -= static_cast<int64_t>(n);
     }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <tuple>
 
 #include "kit/asset_budget.h"
 #include "kit/kit_internal.h"
@@ -178,6 +179,164 @@ TEST_F(KitImageTest, PngJpegAndPicturesUpToTheBoundLoad) {
     ClearDrawTarget();
     DrawImageAt(-w + 1, -h + 1, long_one, 0);
     EXPECT_EQ(BackPixel(0, 0), 0x1234);
+  }
+  EXPECT_TRUE(HeadlessLogLines().empty());
+}
+
+// ---- every form of BMP ------------------------------------------------------
+
+using Bytes = std::vector<uint8_t>;
+
+void PutLe(Bytes& b, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// How a test BMP is stored.
+struct BmpForm {
+  const char* name;
+  int header;            // 12 (core), 40, 56, 124
+  int bits;
+  int compression;       // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+  bool top_down;
+  std::vector<uint32_t> masks;  // bit fields: red, green, blue (alpha)
+};
+
+// A BMP file of the given form: its palette (0xRRGGBB each), then its
+// pixel data as given (rows or codes).
+Bytes BmpFile(const BmpForm& f, int w, int h, const std::vector<uint32_t>& palette, const Bytes& data) {
+  Bytes b = {'B', 'M'};
+  const int entry = f.header == 12 ? 3 : 4;
+  const bool masks_after = f.header == 40 && !f.masks.empty();
+  const uint32_t at = static_cast<uint32_t>(14 + f.header + (masks_after ? 12 : 0) + palette.size() * entry);
+  PutLe(b, static_cast<uint32_t>(at + data.size()), 4);
+  PutLe(b, 0, 4);
+  PutLe(b, at, 4);
+  PutLe(b, f.header, 4);
+  if (f.header == 12) {
+    PutLe(b, w, 2);
+    PutLe(b, h, 2);
+    PutLe(b, 1, 2);
+    PutLe(b, f.bits, 2);
+  } else {
+    PutLe(b, w, 4);
+    PutLe(b, f.top_down ? -h : h, 4);
+    PutLe(b, 1, 2);
+    PutLe(b, f.bits, 2);
+    PutLe(b, f.compression, 4);
+    for (const uint32_t v : {0u, 2835u, 2835u, static_cast<uint32_t>(palette.size()), 0u}) PutLe(b, v, 4);
+    for (const uint32_t m : f.masks) PutLe(b, m, 4);
+    if (!masks_after) b.resize(14 + f.header, 0);
+  }
+  for (const uint32_t c : palette) PutLe(b, c, entry);
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+// Every form of BMP the reader takes gives the pixels SDL's loader gave the
+// game before it had its own: palettes of 1, 4 and 8 bits, runs of 8 and 4
+// bits (with moves and runs past the row's end), 16 bits as 5-5-5 or
+// through masks (channels widened as SDL widens them), 24 bits, 32 bits
+// whose alpha counts only when some pixel has any, core, info and V3 to V5
+// headers, bottom-up and top-down; whole, and cut to a tile at its top-left.
+TEST_F(KitImageTest, EveryFormOfBmpGivesItsPixels) {
+  constexpr int kW = 7, kH = 5;
+  const std::vector<uint32_t> palette = {0x102030, 0xF04080, 0x20C0E0, 0xFFFFFF, 0x808000, 0x00FF7F, 0x7F00FF, 0xC8A064,
+                                         0x040404, 0xFC0000, 0x00FC00, 0x0000FC, 0x336699, 0x996633, 0x639C39, 0xE0E0E0};
+  const auto index = [](int x, int y, int bits) { return (x * 3 + y * 5) % (bits == 1 ? 2 : 16); };
+  const auto pack = [](uint32_t rgb) { return PackColor(rgb >> 16, rgb >> 8 & 255, rgb & 255); };
+  // A channel of n bits widened to 8, as SDL does. A core header has a palette
+  // of 2^bits colours.
+  const auto widen = [](uint32_t v, int n) { return v * 255 / ((1u << n) - 1); };
+  const auto see_through = [](int x, int y) { return (x + y) % 3 == 0; };
+
+  const BmpForm forms[] = {
+      {"24", 40, 24, 0, false, {}},
+      {"24 top-down", 40, 24, 0, true, {}},
+      {"24 core", 12, 24, 0, false, {}},
+      {"32 no alpha", 40, 32, 0, false, {}},
+      {"32 alpha", 40, 32, 0, false, {}},
+      {"32 V5 masks RGBA", 124, 32, 3, true, {0xFF000000u, 0xFF0000u, 0xFF00u, 0xFFu}},
+      {"16 5-5-5", 40, 16, 0, false, {}},
+      {"16 masks 5-6-5", 40, 16, 3, false, {0xF800u, 0x7E0u, 0x1Fu}},
+      {"16 V3 masks 4-4-4-4", 56, 16, 3, false, {0xF00u, 0xF0u, 0xFu, 0xF000u}},
+      {"8", 40, 8, 0, false, {}},
+      {"4 core", 12, 4, 0, false, {}},
+      {"4 top-down", 40, 4, 0, true, {}},
+      {"1", 40, 1, 0, false, {}},
+      {"RLE8", 40, 8, 1, false, {}},
+      {"RLE4", 40, 4, 2, false, {}},
+  };
+  for (const BmpForm& f : forms) {
+    SCOPED_TRACE(f.name);
+    // Every pixel opaque, or some less than half (and the others wholly).
+    const bool has_alpha = (f.bits == 32 && std::string(f.name) != "32 no alpha") || f.masks.size() == 4;
+    std::vector<uint16_t> expect(kW * kH);
+    Bytes data;
+    if (f.compression == 1 || f.compression == 2) {
+      // From the bottom: a run of the whole row; three given one by one
+      // (padded), then a run; a move two right and one up, leaving the rest
+      // of that row unnamed, and a run; a run past the row's end; the end.
+      const bool four = f.compression == 2;
+      const Bytes one_by_one = four ? Bytes{0x23, 0x40} : Bytes{2, 3, 4, 0};
+      data = {7, static_cast<uint8_t>(four ? 0x12 : 1), 0, 0, 0, 3};
+      data.insert(data.end(), one_by_one.begin(), one_by_one.end());
+      data.insert(data.end(), {4, static_cast<uint8_t>(four ? 0x55 : 5), 0, 0, 0, 2, 2, 1, 5,
+                               static_cast<uint8_t>(four ? 0x66 : 6), 0, 0, 9, static_cast<uint8_t>(four ? 0x78 : 7), 0, 1});
+      const int rows[kH][kW] = {{7, four ? 8 : 7, 7, four ? 8 : 7, 7, four ? 8 : 7, 7},
+                                {0, 0, 6, 6, 6, 6, 6},
+                                {0, 0, 0, 0, 0, 0, 0},
+                                {2, 3, 4, 5, 5, 5, 5},
+                                {1, four ? 2 : 1, 1, four ? 2 : 1, 1, four ? 2 : 1, 1}};
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) expect[y * kW + x] = pack(palette[rows[y][x]]);
+    } else {
+      const int stride = (kW * f.bits + 31) / 32 * 4;
+      for (int k = 0; k < kH; ++k) {
+        const int y = f.top_down ? k : kH - 1 - k;
+        Bytes row(stride, 0);
+        for (int x = 0; x < kW; ++x) {
+          const int i = index(x, y, f.bits);
+          const uint32_t c = palette[i];
+          const uint32_t r = c >> 16, g = c >> 8 & 255, b = c & 255, a = see_through(x, y) ? 0x7F : 0xFF;
+          uint16_t& out = expect[y * kW + x];
+          if (f.bits <= 8) {
+            row[x * f.bits / 8] |= static_cast<uint8_t>(i << (8 - f.bits - x * f.bits % 8));
+            out = pack(c);
+          } else if (f.bits == 24) {
+            row[x * 3] = b, row[x * 3 + 1] = g, row[x * 3 + 2] = r;
+            out = pack(c);
+          } else if (f.bits == 32) {
+            const uint32_t v = f.masks.empty() ? (has_alpha ? a : 0) << 24 | c : r << 24 | g << 16 | b << 8 | a;
+            for (int n = 0; n < 4; ++n) row[x * 4 + n] = static_cast<uint8_t>(v >> (8 * n));
+            out = has_alpha && a < 128 ? 0 : pack(c);
+          } else {
+            // 16 bits: the top bits of each channel, widened back.
+            const int rb = f.masks.empty() ? 5 : f.masks.size() == 4 ? 4 : 5, gb = f.masks.size() == 3 ? 6 : rb;
+            const uint32_t rv = r >> (8 - rb), gv = g >> (8 - gb), bv = b >> (8 - rb);
+            const uint32_t v = f.masks.size() == 4   ? (a >> 4) << 12 | rv << 8 | gv << 4 | bv
+                               : f.masks.size() == 3 ? rv << 11 | gv << 5 | bv
+                                                     : rv << 10 | gv << 5 | bv;
+            row[x * 2] = static_cast<uint8_t>(v), row[x * 2 + 1] = static_cast<uint8_t>(v >> 8);
+            out = has_alpha && widen(a >> 4, 4) < 128 ? 0 : pack(widen(rv, rb) << 16 | widen(gv, gb) << 8 | widen(bv, rb));
+          }
+        }
+        data.insert(data.end(), row.begin(), row.end());
+      }
+    }
+    const std::vector<uint32_t> used =
+        f.bits > 8 ? std::vector<uint32_t>{} : f.bits == 1 ? std::vector<uint32_t>(palette.begin(), palette.begin() + 2) : palette;
+    WriteBytes(Path("form.bmp"), BmpFile(f, kW, kH, used, data));
+    ImageHandle whole = LoadImageFile(Path("form.bmp").c_str()), tile = -1;
+    ASSERT_EQ(LoadImageTiles(Path("form.bmp").c_str(), 1, 1, 1, kW - 2, kH - 2, &tile), 0);
+    ASSERT_NE(whole, -1);
+    ASSERT_NE(tile, -1);
+    for (const auto& [handle, w, h] : {std::tuple{whole, kW, kH}, std::tuple{tile, kW - 2, kH - 2}}) {
+      DrawRectangle(0, 0, 20, 20, 0x4208, 1);
+      DrawImageAt(0, 0, handle, 0);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) EXPECT_EQ(BackPixel(x, y), expect[y * kW + x]) << x << "," << y << " of " << w;
+      EXPECT_EQ(BackPixel(w, 0), 0x4208);
+    }
   }
   EXPECT_TRUE(HeadlessLogLines().empty());
 }

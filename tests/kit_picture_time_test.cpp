@@ -211,6 +211,91 @@ Bytes WithSegmentsBeforeTheScan(const Bytes& jpeg, const Bytes& segment, int n) 
   return out;
 }
 
+// A w x h JPEG of rgb, grey or in three components at full resolution,
+// coded arithmetically or by Huffman, in the given scans (one interleaved
+// scan when none are given).
+Bytes JpegIn(int w, int h, int components, bool arithmetic, std::vector<jpeg_scan_info> scans, const Rgb& rgb) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  if (components == 1) jpeg_set_colorspace(&c, JCS_GRAYSCALE);
+  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  c.arith_code = arithmetic;
+  if (!scans.empty()) {
+    c.scan_info = scans.data();
+    c.num_scans = static_cast<int>(scans.size());
+  }
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = rgb(x, y);
+      row[x * 3] = p >> 16 & 255, row[x * 3 + 1] = p >> 8 & 255, row[x * 3 + 2] = p & 255;
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes out(mem, mem + size);
+  std::free(mem);
+  return out;
+}
+
+// Where the JPEG's segment or scan that starts at `at` ends: a scan's data
+// runs to the next marker that is not a restart.
+size_t SegmentEnd(const Bytes& jpeg, size_t at) {
+  size_t end = at + 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+  if (jpeg[at + 1] == 0xDA)
+    while (end + 1 < jpeg.size() &&
+           !(jpeg[end] == 0xFF && jpeg[end + 1] != 0 && (jpeg[end + 1] < 0xD0 || jpeg[end + 1] > 0xD7)))
+      ++end;
+  return end;
+}
+
+// The JPEG with its first scan n times over.
+Bytes RepeatFirstScan(const Bytes& jpeg, int n) {
+  const size_t at = FirstScanAt(jpeg), end = SegmentEnd(jpeg, at);
+  Bytes out(jpeg.begin(), jpeg.begin() + end);
+  for (int i = 1; i < n; ++i) out.insert(out.end(), jpeg.begin() + at, jpeg.begin() + end);
+  out.insert(out.end(), jpeg.begin() + end, jpeg.end());
+  return out;
+}
+
+void PutLe(Bytes& b, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A w x h run-length BMP (8 or 4 bits a pixel) of the given codes, with a
+// palette of black, red and blue.
+Bytes RunLengthBmp(int w, int h, int bits, const Bytes& codes) {
+  Bytes b = {'B', 'M'};
+  const uint32_t at = 14 + 40 + 3 * 4;
+  PutLe(b, static_cast<uint32_t>(at + codes.size()), 4);
+  PutLe(b, 0, 4);
+  PutLe(b, at, 4);
+  PutLe(b, 40, 4);
+  PutLe(b, w, 4);
+  PutLe(b, h, 4);
+  PutLe(b, 1, 2);
+  PutLe(b, bits, 2);
+  PutLe(b, bits == 8 ? 1 : 2, 4);  // RLE8, RLE4
+  for (const uint32_t v : {0u, 0u, 0u, 3u, 0u}) PutLe(b, v, 4);
+  for (const uint32_t rgb : {0x000000u, 0xFF0000u, 0x0000FFu}) PutLe(b, rgb, 4);  // blue, green, red, 0
+  b.insert(b.end(), codes.begin(), codes.end());
+  return b;
+}
+
 void ExpectPicture(ImageHandle handle, int w, int h, const Rgb& rgb) {
   ASSERT_NE(handle, -1);
   ClearDrawTarget();
@@ -286,7 +371,7 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
                         {"zeros.png", zeros, nullptr},
                         {"chunks.png", chunks, "more chunks"},
                         {"scans.jpg", scans, "scans are out of order"},
-                        {"many-scans.jpg", many_scans, "more than 100 scans"},
+                        {"many-scans.jpg", many_scans, "more than 6 passes over the picture"},
                         {"damaged.jpg", damaged, "keeps warning"},
                         {"comments.jpg", comments, "more segments before its first scan"}};
   for (const Case& c : cases) {
@@ -308,6 +393,155 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
     EXPECT_NE(HeadlessLogLines().back().find(file), std::string::npos);
     EXPECT_NE(HeadlessLogLines().back().find(c.refused), std::string::npos) << HeadlessLogLines().back();
   }
+}
+
+// Files whose codes name far more work than their pixels and bytes: runs
+// that name thousands of pixels past their row, a sequential scan read
+// again and again, a second header of an absurd size, and honest pixel data
+// in tiny chunks. Each loads, or is refused with one line, long before the
+// alarm; a decoder that goes a step for each pixel a code names takes tens
+// of seconds on the runs.
+TEST_F(KitPictureTimeTest, CodesCostNoMoreThanThePixelsAndBytes) {
+  // 4096 x 2048 of runs of 255 pixels, up to just under the file's bound
+  // (33 MB), all in the bottom row; then the end.
+  constexpr int kRunW = 4096, kRunH = 2048;
+  constexpr size_t kRunBytes = (size_t{33} << 20) - 4096;
+  Bytes runs8_codes, runs4_codes;
+  for (size_t i = 0; i < kRunBytes; i += 2) runs8_codes.insert(runs8_codes.end(), {255, 1});
+  for (size_t i = 0; i < kRunBytes; i += 2) runs4_codes.insert(runs4_codes.end(), {255, 0x12});
+  runs8_codes.insert(runs8_codes.end(), {0, 1});
+  runs4_codes.insert(runs4_codes.end(), {0, 1});
+  const Bytes runs8 = RunLengthBmp(kRunW, kRunH, 8, runs8_codes), runs4 = RunLengthBmp(kRunW, kRunH, 4, runs4_codes);
+  runs8_codes = runs4_codes = {};
+  // A sequential arithmetic JPEG whose components come in scans of their
+  // own, its first scan a hundred times over: each time a whole pass.
+  const auto flat = [](int, int) { return 0x808080u; };
+  const std::vector<jpeg_scan_info> one_by_one = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+  const Bytes repeated = RepeatFirstScan(JpegIn(256, 256, 3, true, one_by_one, flat), 100);
+  // An arithmetic picture of 2048 x 2048 decoded whole: more work than any
+  // picture may take, whatever it shows.
+  const Bytes whole_arithmetic = JpegIn(2048, 2048, 3, true, {}, flat);
+  // A second header of 0xFFFFFFFF x 0xFFFFFFFF at 16-bit RGBA.
+  Bytes second_header = PngStart(64, 64, false);
+  {
+    Bytes ihdr;
+    Put32(ihdr, 0xFFFFFFFFu);
+    Put32(ihdr, 0xFFFFFFFFu);
+    ihdr.insert(ihdr.end(), {16, 6, 0, 0, 0});
+    AddChunk(second_header, "IHDR", ihdr);
+    AddChunk(second_header, "IDAT", Deflate(Rows(64, 64, false, Pattern)));
+    AddChunk(second_header, "IEND", {});
+  }
+  // 640 x 480 of noise, its pixel data in chunks of 16 bytes.
+  const auto noise = [](int x, int y) {
+    const uint32_t v = (static_cast<uint32_t>(x) * 2654435761u) ^ (static_cast<uint32_t>(y) * 40503u + 0x9E3779B9u);
+    return (v ^ (v >> 13) ^ (v << 7)) & 0xFFFFFFu;
+  };
+  Bytes tiny_chunks = PngStart(640, 480, false);
+  {
+    const Bytes packed = Deflate(Rows(640, 480, false, noise));
+    for (size_t at = 0; at < packed.size(); at += 16)
+      AddChunk(tiny_chunks, "IDAT", Bytes(packed.begin() + at, packed.begin() + std::min(packed.size(), at + 16)));
+    AddChunk(tiny_chunks, "IEND", {});
+  }
+
+  struct Case {
+    const char* name;
+    const Bytes& bytes;
+    const char* refused;  // a part of the line that refuses it, or null when it loads
+    std::function<void(ImageHandle)> check;
+  };
+  // The runs coloured the bottom row (red; red and blue by turns) and no other.
+  const auto bottom_row = [](PackedColor odd) {
+    return [odd](ImageHandle handle) {
+      ClearDrawTarget();
+      DrawImageAt(0, SCREEN_H - kRunH, handle, 0);
+      EXPECT_EQ(BackPixel(0, SCREEN_H - 1), PackColor(255, 0, 0));
+      EXPECT_EQ(BackPixel(1, SCREEN_H - 1), odd);
+      EXPECT_EQ(BackPixel(SCREEN_W - 1, SCREEN_H - 1), odd);
+      EXPECT_EQ(BackPixel(0, SCREEN_H - 2), 0);
+    };
+  };
+  const Case cases[] = {
+      {"runs8.bmp", runs8, nullptr, bottom_row(PackColor(255, 0, 0))},
+      {"runs4.bmp", runs4, nullptr, bottom_row(PackColor(0, 0, 255))},
+      {"repeated-scan.jpg", repeated, "its scans cover a part of the picture twice", nullptr},
+      {"whole-arithmetic.jpg", whole_arithmetic, "longer to decode than any picture may", nullptr},
+      {"second-header.png", second_header, "its header comes twice", nullptr},
+      {"tiny-chunks.png", tiny_chunks, nullptr, [&](ImageHandle handle) { ExpectPicture(handle, 640, 480, noise); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Write(c.name, c.bytes);
+    const size_t lines = HeadlessLogLines().size();
+    alarm(10);
+    const ImageHandle handle = LoadImageFile(file.c_str());
+    alarm(0);
+    if (!c.refused) {
+      EXPECT_EQ(HeadlessLogLines().size(), lines);
+      ASSERT_NE(handle, -1);
+      c.check(handle);
+      continue;
+    }
+    EXPECT_EQ(handle, -1);
+    ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
+    EXPECT_NE(HeadlessLogLines().back().find(file), std::string::npos);
+    EXPECT_NE(HeadlessLogLines().back().find(c.refused), std::string::npos) << HeadlessLogLines().back();
+  }
+}
+
+// What cjpeg, jpegtran, ImageMagick and GIMP write loads: one scan, or the
+// progressive scripts of libjpeg (the same for all of them), grey or in
+// colour, arithmetic-coded or not; drawn whole.
+TEST_F(KitPictureTimeTest, HonestScanScriptsLoad) {
+  for (const int components : {1, 3}) {
+    for (const bool arithmetic : {false, true}) {
+      for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(std::to_string(components) + (arithmetic ? " arithmetic" : " Huffman") +
+                     (progressive ? " progressive" : ""));
+        // The script libjpeg writes for -progressive, taken from an encoder of its own.
+        std::vector<jpeg_scan_info> scans;
+        if (progressive) {
+          jpeg_compress_struct c{};
+          jpeg_error_mgr err{};
+          c.err = jpeg_std_error(&err);
+          jpeg_create_compress(&c);
+          c.input_components = 3;
+          c.in_color_space = JCS_RGB;
+          jpeg_set_defaults(&c);
+          if (components == 1) jpeg_set_colorspace(&c, JCS_GRAYSCALE);
+          jpeg_simple_progression(&c);
+          scans.assign(c.scan_info, c.scan_info + c.num_scans);
+          jpeg_destroy_compress(&c);
+        }
+        const std::string file = Write("honest.jpg", JpegIn(512, 512, components, arithmetic, scans, Pattern));
+        EXPECT_NE(LoadImageFile(file.c_str()), -1);
+      }
+    }
+  }
+  EXPECT_TRUE(HeadlessLogLines().empty()) << HeadlessLogLines().front();
+}
+
+// A file that was refused is remembered as a picture that loaded is: the
+// title drawn twice, unchanged, is read once and named in one line.
+TEST_F(KitPictureTimeTest, ARefusedFileDrawnAgainIsNotReadAgain) {
+  const auto flat = [](int, int) { return 0x808080u; };
+  const std::vector<jpeg_scan_info> one_by_one = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+  const std::string file = Write("title.jpg", RepeatFirstScan(JpegIn(640, 480, 3, true, one_by_one, flat), 2));
+  const size_t lines = HeadlessLogLines().size();
+  DrawImageFile(0, 0, file.c_str(), 0);
+  ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
+  const int looks = kit::LoadLooks();
+  DrawImageFile(0, 0, file.c_str(), 0);
+  EXPECT_EQ(kit::LoadLooks(), looks) << "read again";
+  EXPECT_EQ(HeadlessLogLines().size(), lines + 1);
+  // Once another file was drawn, it is read again (and still refused, quietly).
+  WriteBmp(Path("other.bmp"), {2, 2, std::vector<uint16_t>(4, 0x1234)});
+  DrawImageFile(0, 0, Path("other.bmp").c_str(), 0);
+  const int other = kit::LoadLooks();
+  DrawImageFile(0, 0, file.c_str(), 0);
+  EXPECT_GT(kit::LoadLooks(), other);
+  EXPECT_EQ(HeadlessLogLines().size(), lines + 1);
 }
 
 // A colour profile in 255 pieces and a few tags are as many segments as an

@@ -1,8 +1,12 @@
-// The event and save readers, and the sound readers, take damaged files
+// The event and save readers, and the sound and picture readers, take damaged files
 // without crashing or writing outside their tables: many deterministic
 // mutations of good fixtures.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -10,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include <jpeglib.h>  // after cstdio, which it needs
+
 #include "core/data_files.h"
 #include "core/save_file.h"
 #include "core/state.h"
 #include "kit/asset_budget.h"
 #include "kit/sound_file.h"
 #include "kit/sound_stream.h"
+#include "kit/headless.h"
+#include "kit/kit.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -209,6 +217,153 @@ std::string DamageSound(std::string s, std::mt19937& rng) {
   return s;
 }
 
+// ---- pictures ---------------------------------------------------------------
+
+void PutLe(std::string& b, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b += static_cast<char>(v >> (8 * i));
+}
+
+void PutBe(std::string& b, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) b += static_cast<char>(v >> s);
+}
+
+// A BMP of the given header size, bits, compression and palette, its pixel
+// data as given.
+std::string Bmp(int w, int h, int header, int bits, int compression, int colours, const std::string& pixels) {
+  std::string b = "BM";
+  const uint32_t at = 14 + header + colours * 4;
+  PutLe(b, static_cast<uint32_t>(at + pixels.size()), 4);
+  PutLe(b, 0, 4);
+  PutLe(b, at, 4);
+  PutLe(b, header, 4);
+  PutLe(b, w, 4);
+  PutLe(b, h, 4);
+  PutLe(b, 1, 2);
+  PutLe(b, bits, 2);
+  PutLe(b, compression, 4);
+  for (const uint32_t v : {0u, 0u, 0u, static_cast<uint32_t>(colours), 0u}) PutLe(b, v, 4);
+  if (header > 40) {  // masks for bit fields, then nothing
+    for (const uint32_t m : {0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u}) PutLe(b, m, 4);
+    b.resize(14 + header, 0);
+  }
+  for (int i = 0; i < colours; ++i) PutLe(b, 0x10203 * static_cast<uint32_t>(i * 37 % 256), 4);
+  return b + pixels;
+}
+
+std::string Png(int w, int h, int colour, bool interlaced) {
+  std::string png = "\x89PNG\r\n\x1a\n";
+  auto chunk = [&](const char* kind, const std::string& data) {
+    PutBe(png, static_cast<uint32_t>(data.size()));
+    const std::string body = kind + data;
+    png += body;
+    PutBe(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  };
+  std::string ihdr;
+  PutBe(ihdr, w);
+  PutBe(ihdr, h);
+  ihdr += {8, static_cast<char>(colour), 0, 0, static_cast<char>(interlaced)};
+  chunk("IHDR", ihdr);
+  if (colour == 3) {
+    chunk("PLTE", std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12));
+    chunk("tRNS", std::string("\xff\x00", 2));
+  }
+  // Rows enough for every pass: interlaced ones take a few filter bytes more.
+  const int samples = colour == 2 ? 3 : 1;
+  std::string raw;
+  for (int y = 0; y < h * 2; ++y) {
+    raw += static_cast<char>(y % 5);
+    for (int x = 0; x < w * samples; ++x) raw += static_cast<char>(colour == 3 ? (x + y) % 4 : x * 7 + y * 13);
+  }
+  uLongf n = compressBound(raw.size());
+  std::string packed(n, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 6);
+  packed.resize(n);
+  chunk("IDAT", packed.substr(0, n / 2));
+  chunk("IDAT", packed.substr(n / 2));
+  chunk("IEND", "");
+  return png;
+}
+
+std::string Jpeg(int w, int h, bool progressive, bool arithmetic) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  c.arith_code = arithmetic;
+  c.restart_interval = arithmetic ? 2 : 0;
+  if (progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w * 3; ++x) row[x] = static_cast<JSAMPLE>(x * 5 + y * 11);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::string out(reinterpret_cast<char*>(mem), size);
+  std::free(mem);
+  return out;
+}
+
+// Small pictures of every kind the readers take: BMPs of 24 bits, of 32
+// with masks and alpha, run-length of 8 and 4 bits, and of 1 bit; PNGs in
+// colour and interlaced through a palette; JPEGs in one scan, progressive,
+// and progressive with arithmetic coding and restarts.
+std::vector<std::string> GoodPictures() {
+  std::string rows24, rows32, bits1;
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < 13 * 3; ++x) rows24 += static_cast<char>(x * 9 + y * 31);
+    rows24 += std::string(1, '\0');  // rows padded to 40 bytes
+    for (int x = 0; x < 13 * 4; ++x) rows32 += static_cast<char>(x * 9 + y * 31);
+    bits1 += std::string("\xa5\x5a\0\0", 4);
+  }
+  const std::string rle8 = std::string("\x05\x01\x00\x03\x02\x03\x04\x00\x00\x00\x02\x03\x01\x07\x02\x00\x00", 17) +
+                           std::string("\x0d\x03\x00\x00\x0d\x01\x00\x00\x00\x01", 10);
+  const std::string rle4 = std::string("\x05\x12\x00\x05\x12\x30\x00\x00\x00\x00\x02\x03\x01\x07\x21\x00\x00", 17) +
+                           std::string("\x0d\x23\x00\x00\x0d\x13\x00\x00\x00\x01", 10);
+  return {Bmp(13, 7, 40, 24, 0, 0, rows24), Bmp(13, -7, 124, 32, 3, 0, rows32), Bmp(13, 7, 40, 8, 1, 4, rle8),
+          Bmp(13, 7, 40, 4, 2, 4, rle4),    Bmp(13, 7, 40, 1, 0, 2, bits1),      Png(11, 9, 2, false),
+          Png(11, 9, 3, true),              Jpeg(24, 17, false, false),          Jpeg(24, 17, true, false),
+          Jpeg(24, 17, true, true)};
+}
+
+// One to four random edits of a picture: a flipped bit, a cut, a few bytes
+// put in, or a stretch of it (a chunk, a segment, a run of codes) put in
+// again somewhere after itself.
+std::string MutatePicture(std::string s, std::mt19937& rng) {
+  const int edits = 1 + static_cast<int>(rng() % 4);
+  for (int e = 0; e < edits && !s.empty(); e++) {
+    const size_t at = rng() % s.size();
+    switch (rng() % 5) {
+      case 0:
+      case 1:
+        s[at] = static_cast<char>(s[at] ^ (1 << (rng() % 8)));
+        break;
+      case 2:
+        s.resize(at);
+        break;
+      case 3:
+        s.insert(at, std::string(1 + rng() % 4, static_cast<char>(rng() % 3 == 0 ? 0xFF : rng())));
+        break;
+      default: {
+        const std::string stretch = s.substr(at, 1 + rng() % 64);
+        s.insert(std::min(s.size(), at + stretch.size() + rng() % 32), stretch);
+        break;
+      }
+    }
+  }
+  return s;
+}
+
 // Each damaged file checked, then decoded as far as it goes (two seconds at
 // most): a hundred of each, for WAV, Ogg Vorbis (two real encoders' small
 // files and a theme of the game's) and MP3. Whatever is damaged, nothing crashes, nothing is written out of
@@ -240,6 +395,24 @@ TEST_F(ReaderFuzzTest, DamagedSoundFilesNeverCrash) {
     ASSERT_EQ(kit::AssetBytesLeft(), kit::kAssetBudgetBytes);
   }
   EXPECT_GT(decoded, 100) << "many damaged files still play in part";
+}
+
+TEST_F(ReaderFuzzTest, MutatedPicturesNeverCrash) {
+  KitUseHeadless(true);
+  ASSERT_EQ(StartKit(), 0);
+  const std::vector<std::string> good = GoodPictures();
+  std::mt19937 rng(4321);
+  int loaded = 0;
+  for (int i = 0; i < 400; i++) {
+    dir_.WriteFile("picture.bin", MutatePicture(good[i % good.size()], rng));
+    const ImageHandle whole = LoadImageFile("./picture.bin");
+    loaded += whole != -1;
+    ImageHandle tiles[4];
+    LoadImageTiles("./picture.bin", 4, 2, 2, 5, 3, tiles);
+    DrawImageFile(600, 470, "./picture.bin", 1);
+  }
+  ShutDownKit();
+  EXPECT_GT(loaded, 0) << "some mutations still load";
 }
 
 }  // namespace
