@@ -80,7 +80,7 @@ TEST(BalanceWorkProcess, NothingASeedStartedOutlivesItHoweverItEnds) {
       {"an attempt, the seed ends as planned", true, 0, 0, "exit code 0"},
       {"an attempt, the seed ends with a fault", true, 5, 0, "exit code 5"},
       {"an attempt, the seed killed", true, -1, SIGKILL, "signal 9 (Killed)"},
-      {"an attempt, the seed crashed", true, -1, SIGSEGV, "signal 11 (Segmentation fault)"},
+      {"an attempt, the seed aborted", true, -1, SIGABRT, "signal 6 (Aborted)"},
       {"a plain fork, the seed ends as planned", false, 0, 0, "exit code 0"},
       {"a plain fork, the seed killed", false, -1, SIGKILL, "signal 9 (Killed)"},
   };

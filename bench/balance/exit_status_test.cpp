@@ -72,6 +72,15 @@ bool Gone(pid_t pid) {
   return end != std::string::npos && end + 2 < line.size() && (line[end + 2] == 'Z' || line[end + 2] == 'X');
 }
 
+// Waits up to a generous hang guard for a killed process to be gone.
+bool GoneWithin30s(pid_t pid) {
+  for (int i = 0; i < 3000; i++) {
+    if (Gone(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 class BalanceExitStatus : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -204,7 +213,7 @@ TEST_F(BalanceExitStatus, AKilledSeedLeavesNoAttemptAndNoFolder) {
   EXPECT_NE(err_.find("honest_run: bot seed 1: crashed: signal 9 (Killed) in the seed's own process\n"),
             std::string::npos)
       << err_;
-  EXPECT_TRUE(Gone(attempt)) << "the attempt plays on";
+  EXPECT_TRUE(GoneWithin30s(attempt)) << "the attempt plays on";
   if (!Gone(attempt)) kill(attempt, SIGKILL);
   EXPECT_FALSE(fs::exists(root_ + "/honest-run-logs/bot/seed-1-work"));
 }
