@@ -10,11 +10,17 @@
 //
 //   battle_sweep [--maps=0,2,3,4,5] [--quarters=0,1,2,3] [--seeds=10]
 //                [--first-seed=1] [--battles=60] [--jobs=4] [--ends=low,high]
-//                [--story=2,3,...] [--player=bot|person] [--verbose] [--help]
+//                [--story=2,3,...] [--player=bot|person] [--data=DIR]
+//                [--verbose] [--help]
 //
 // A list may hold ranges ("1-5"); a bad option or number is an error
-// (exit 2). A program that crashes is reported with its seed and not run
-// again; one whose battles stand still is run again twice at most.
+// (exit 2). A program that crashes, is killed or meets damaged data is not
+// run again; one whose battles stand still is run again twice at most. It
+// ends with 0 only when every job fought all its battles; otherwise with 1,
+// after the table and one line on stderr for each job that did not, with
+// its seed and why. --data is the data folder the game reads (the build's
+// by default). Each program works in a folder of its own, which goes when
+// it ends, however it ends.
 //
 // With --story=K,... it fights the story's fixed lineups K instead (the
 // lineups of content/WORLD.md's story table: 0-11, 13, 15-17), each with the
@@ -54,8 +60,10 @@
 
 #include "bench/balance/battle_cost.h"
 #include "bench/balance/number_list.h"
+#include "bench/balance/work_process.h"
 #include "core/data_files.h"
 #include "core/field_view.h"
+#include "core/load_error.h"
 #include "core/save_file.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -149,6 +157,7 @@ struct Options {
   bool verbose = false;  // the programs' own error output shows
   bool person = false;   // the scripted player plays as a person
   std::vector<int> story;
+  std::string data = SULVANETH_BUILD_DIR "/data";
 };
 
 // One program's work: a party at a level on a quarter, one seed.
@@ -216,23 +225,29 @@ void Append(const std::string& path, const char* line) {
   close(fd);
 }
 
-ScratchDir* scratch = nullptr;
+// A job that cannot begin leaves why in its folder for the sweep to tell.
+[[noreturn]] void Stop(int code, const std::string& why) {
+  if (std::FILE* f = std::fopen("why.txt", "w")) {
+    std::fprintf(f, "%s", why.c_str());
+    std::fclose(f);
+  }
+  std::exit(code);
+}
 
-// The child: writes a save that stands the party on the quarter, loads it
-// from the title and fights. Each won battle appends "share experience ms".
+// The child, in its work folder: writes a save that stands the party on the
+// quarter, loads it from the title and fights. Each won battle appends
+// "share experience ms". Damaged data ends it with 2, as it ends the game.
 [[noreturn]] void RunJob(const Job& job) {
-  scratch = new ScratchDir(true);
-  std::atexit([] { delete scratch; });
   ResetGameState();
-  if (!ReadDataFiles()) std::exit(4);
+  if (!ReadDataFiles()) Stop(2, std::string("damaged data: ") + load_error);
   int x = 0, y = 0;
-  if (!FindCell(job.map, job.quarter, x, y)) std::exit(5);
+  if (!FindCell(job.map, job.quarter, x, y)) Stop(5, "no plain cell to fight from in the quarter");
   map_id = job.map;
   pos_x = x;
   pos_y = y;
   SetParty(job);
   encounter_steps = 0;
-  if (!WriteSave()) std::exit(6);
+  if (!WriteSave()) Stop(6, std::string("no save: ") + load_error);
   std::fprintf(stderr, "map %d q%d: the party stands at (%d,%d)\n", job.map, job.quarter, x, y);
 
   ResetGameState();
@@ -320,12 +335,14 @@ ScratchDir* scratch = nullptr;
   std::exit(player.Done() ? 0 : 3);
 }
 
-// What a job's file holds.
+// What a job's file holds, and how its programs that ended early ended.
 struct Tally {
   CostSpread cost;
-  int wipes = 0, stalls = 0, crashes = 0;
+  int wipes = 0, stalls = 0;
   long exp = 0, ms = 0;
   int won = 0;
+  std::string why;    // why the job was given up short of its battles
+  uint32_t seed = 0;  // the seed of the program it was given up in
 };
 
 int ReadLines(const std::string& path, Tally& t) {
@@ -395,7 +412,7 @@ const StoryBattle* StoryBattleOf(int lineup) {
 const char kUsage[] =
     "usage: battle_sweep [--maps=0,2,3,4,5] [--quarters=0,1,2,3] [--seeds=10] [--first-seed=1]\n"
     "                    [--battles=60] [--jobs=4] [--ends=low,high] [--story=2,3,...]\n"
-    "                    [--player=bot|person] [--verbose]\n";
+    "                    [--player=bot|person] [--data=DIR] [--verbose]\n";
 
 // Reads the options into o; false (with a message) on anything it does not know.
 bool ReadOptions(int argc, char** argv, Options& o) {
@@ -426,6 +443,9 @@ bool ReadOptions(int argc, char** argv, Options& o) {
     } else if (name == "--story") {
       ok = ParseList(v, &o.story);
       for (int k : o.story) ok = ok && StoryBattleOf(k) != nullptr;
+    } else if (name == "--data") {
+      o.data = v;
+      ok = std::filesystem::is_directory(o.data);
     } else if (name == "--player") {
       o.person = std::strcmp(v, "person") == 0;
       ok = o.person || std::strcmp(v, "bot") == 0;
@@ -461,8 +481,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  std::error_code error;
+  o.data = std::filesystem::absolute(o.data, error).string();
   char dir[] = "/tmp/battle-sweep-XXXXXX";
-  if (mkdtemp(dir) == nullptr) return 1;
+  if (mkdtemp(dir) == nullptr) {
+    std::fprintf(stderr, "battle_sweep: cannot make its folder in /tmp (%s)\n", std::strerror(errno));
+    return 1;
+  }
 
   std::vector<Row> rows;
   for (const StoryBattle& b : kStoryBattles) {
@@ -507,6 +532,14 @@ int main(int argc, char** argv) {
   std::vector<std::vector<Tally>> ends(rows.size());
   for (size_t r = 0; r < rows.size(); r++) ends[r].resize(rows[r].jobs.size());
   std::map<pid_t, Pending> running;
+  // A job's program works in a folder of its own, made before it starts and
+  // removed once it has ended.
+  const auto work_folder = [&dir](const Pending& p) {
+    return std::string(dir) + "/work-" + std::to_string(p.row) + "_" + std::to_string(p.job);
+  };
+  const auto seed_of = [&rows](const Pending& p) {
+    return rows[p.row].jobs[p.job].seed + 1000003u * static_cast<uint32_t>(p.restarts);
+  };
   size_t next = 0;
   std::fflush(stdout);
   while (next < queue.size() || !running.empty()) {
@@ -515,12 +548,22 @@ int main(int argc, char** argv) {
       Job job = rows[p.row].jobs[p.job];
       Tally done;
       job.battles -= ReadLines(job.out, done) + ends[p.row][p.job].wipes;
-      job.seed += 1000003u * static_cast<uint32_t>(p.restarts);
+      job.seed = seed_of(p);
       if (job.battles <= 0) continue;
-      const pid_t pid = fork();
+      const std::string work = work_folder(p);
+      std::string why;
+      if (!MakeWorkFolder(work, o.data, &why)) {
+        ends[p.row][p.job].why = why;
+        ends[p.row][p.job].seed = job.seed;
+        continue;
+      }
+      int fault = 0;
+      const pid_t pid = StartChild(true, &fault);
       if (pid < 0) {
-        std::fprintf(stderr, "battle_sweep: no process for a job: %s\n", std::strerror(errno));
-        std::exit(1);
+        RemoveWorkFolder(work);
+        ends[p.row][p.job].why = std::string("no process for the job (") + std::strerror(fault) + ")";
+        ends[p.row][p.job].seed = job.seed;
+        continue;
       }
       if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
@@ -528,38 +571,48 @@ int main(int argc, char** argv) {
           dup2(null, 1);
           if (!o.verbose) dup2(null, 2);
         }
+        if (chdir(work.c_str()) != 0) std::_Exit(7);
         RunJob(job);
       }
       running[pid] = p;
     }
     int status = 0;
-    const pid_t pid = wait(&status);
+    const pid_t pid = WaitChild(&status);
     if (pid < 0) break;
     const auto it = running.find(pid);
     if (it == running.end()) continue;
     const Pending p = it->second;
     running.erase(it);
+    const std::string work = work_folder(p);
+    std::string stopped;  // why the job could not begin, in its own words
+    if (std::FILE* f = std::fopen((work + "/why.txt").c_str(), "r")) {
+      char line[600];
+      if (std::fgets(line, sizeof line, f) != nullptr) stopped = line;
+      std::fclose(f);
+    }
+    RemoveWorkFolder(work);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code == 0) continue;
     Tally& t = ends[p.row][p.job];
-    const uint32_t seed = rows[p.row].jobs[p.job].seed + 1000003u * static_cast<uint32_t>(p.restarts);
+    const uint32_t seed = seed_of(p);
+    t.seed = seed;
     if (code == 1) {
       t.wipes++;  // the game quits on a wipe-out
     } else if (code == 3) {
       t.stalls++;  // out of time
       std::fprintf(stderr, "%s lv%d seed %u: the battles stood still\n", RowName(rows[p.row]).c_str(),
                    rows[p.row].level, seed);
-      if (t.stalls > 2) continue;
+      if (t.stalls > 2) {
+        t.why = "the battles stood still " + std::to_string(t.stalls) + " times, out of game time each";
+        continue;
+      }
+    } else if (code == 2) {
+      // The game's data loader, or the job's own reading of the data.
+      t.why = !stopped.empty() ? stopped : "damaged data: the game ended with exit code 2";
+      continue;
     } else {
       // A crash is no wipe-out: reported, and the job not run again.
-      t.crashes++;
-      if (WIFSIGNALED(status)) {
-        std::fprintf(stderr, "%s lv%d seed %u: crashed with signal %d (%s)\n", RowName(rows[p.row]).c_str(),
-                     rows[p.row].level, seed, WTERMSIG(status), strsignal(WTERMSIG(status)));
-      } else {
-        std::fprintf(stderr, "%s lv%d seed %u: crashed with exit code %d\n", RowName(rows[p.row]).c_str(),
-                     rows[p.row].level, seed, code);
-      }
+      t.why = !stopped.empty() ? stopped : "crashed: " + HowItEnded(status);
       continue;
     }
     queue.push_back({p.row, p.job, p.restarts + 1});
@@ -573,21 +626,32 @@ int main(int argc, char** argv) {
       ReadLines(rows[r].jobs[k].out, all);
       all.wipes += ends[r][k].wipes;
       all.stalls += ends[r][k].stalls;
-      all.crashes += ends[r][k].crashes;
     }
     // A wipe-out takes all the party had: a whole share, no experience.
     for (int w = 0; w < all.wipes; w++) all.cost.Add(1.0);
     const int n = all.cost.Count();
     const double exp = n > 0 ? static_cast<double>(all.exp) / n : 0.0;
     const double secs = all.won > 0 ? all.ms / 1000.0 / all.won : 0.0;
+    bool given_up = false;
+    for (const Tally& t : ends[r]) given_up |= !t.why.empty();
     std::printf("%-9s %-19s %3d %7d %5.1f%% %5.1f%% %5.1f%% %5d %7.1f %7.1f %9.1f%s%s\n", Where(rows[r]).c_str(),
                 PartyName(rows[r].plan.party).c_str(), rows[r].level, n, 100.0 * all.cost.Mean(),
                 100.0 * all.cost.Percentile(90), 100.0 * all.cost.Worst(), all.wipes, secs, exp,
                 exp > 0 ? EXP_PER_LEVEL / exp : 0.0, all.stalls > 0 ? "  (stalled)" : "",
-                all.crashes > 0 ? "  (crashed)" : "");
+                given_up ? "  (short of its battles)" : "");
   }
-  std::error_code error;
-  std::filesystem::remove_all(dir, error);
-  if (error) std::fprintf(stderr, "could not remove %s (%s)\n", dir, error.message().c_str());
-  return 0;
+  std::fflush(stdout);
+  // Each job given up short of its battles, one line each, after the table.
+  bool short_of_battles = false;
+  for (size_t r = 0; r < rows.size(); r++) {
+    for (size_t k = 0; k < rows[r].jobs.size(); k++) {
+      const Tally& t = ends[r][k];
+      if (t.why.empty()) continue;
+      std::fprintf(stderr, "battle_sweep: %s lv%d seed %u: %s\n", RowName(rows[r]).c_str(), rows[r].level,
+                   t.seed, t.why.c_str());
+      short_of_battles = true;
+    }
+  }
+  RemoveWorkFolder(dir);
+  return short_of_battles ? 1 : 0;
 }

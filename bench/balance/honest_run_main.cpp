@@ -11,14 +11,17 @@
 // would be sent back.
 //
 //   honest_run [--seeds 1,2,3 | 1-10] [--jobs 4] [--heal-below 0.5]
-//              [--hours 8] [--logs DIR] [--player bot|person]
+//              [--hours 8] [--logs DIR] [--data DIR] [--player bot|person]
 //              [--modes bot,person] [--help]
 //
-// A bad option or number is an error (exit 2); a seed that crashed makes it
-// end with 1 once the tables are out. --hours is the game time a
-// seed may take in all, its wiped-out attempts included. A party that a
-// battle on the last step has hurt also rests before it speaks to a story
-// person.
+// A bad option or number is an error (exit 2). It ends with 0 only when
+// every seed reached "THE END"; a seed that crashed, was killed, stopped,
+// ran out of time or met damaged data makes it end with 1 once the tables
+// are out, after one line on stderr for each such seed saying why.
+// --hours is the game time a seed may take in all, its wiped-out attempts
+// included. --data is the data folder the game reads (the build's by
+// default). A party that a battle on the last step has hurt also rests
+// before it speaks to a story person.
 //
 // Two players: the bot (the default) plays as fast as the game lets it: it
 // aims from the enemies' places on the ring, answers a message at once,
@@ -36,8 +39,9 @@
 // side by side after each mode's tables.
 //
 // Each seed runs in a process of its own, each attempt from a save in a
-// child of that; the children write what happened to a log, and the tables
-// are made from the logs: per seed the game minutes, the shares of it spent
+// child of that, in a work folder beside its log that goes when the seed
+// ends, however it ends; an attempt dies with its seed. The children write
+// what happened to a log, and the tables are made from the logs: per seed the game minutes, the shares of it spent
 // grinding, resting and in battle, the random battles (and of them those
 // fought grinding), the wipe-outs and the story battles lost, and the mean
 // and 90th percentile share of the party's hit points a random battle
@@ -47,9 +51,9 @@
 // leg and per map quarter the game minutes, the random battles, those
 // fought grinding, their mean and 90th percentile cost, the wipe-outs. A
 // seed that stops says why: out of game time, a check of the route that
-// failed, or a crash (a signal or an exit the game never makes, in an
-// attempt or in the seed's own process), which is never counted as a
-// wipe-out nor tried again.
+// failed, the game's data damaged, or a crash (a signal or an exit the game
+// never makes, in an attempt or in the seed's own process), which is never
+// counted as a wipe-out nor tried again.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +73,7 @@
 #include "battle/battle_state.h"
 #include "bench/balance/battle_cost.h"
 #include "bench/balance/number_list.h"
+#include "bench/balance/work_process.h"
 #include "core/field_view.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -86,6 +91,7 @@ struct Options {
   double heal_below = 0.5;
   double hours = 8.0;
   std::string logs = "honest-run-logs";
+  std::string data = SULVANETH_BUILD_DIR "/data";
   // How the player plays: "bot" (as fast as the game lets it) or "person".
   std::vector<std::string> modes = {"bot"};
 };
@@ -460,10 +466,14 @@ void WriteTimes() {
   for (const auto& [place, ms] : ms_by_place) std::fprintf(out, "Q %d %d %u\n", place / 4, place % 4, ms);
   // The kit's clock is gone once the game has shut the kit down.
   std::fprintf(out, "R %u %u %u\n", last_look, grind_ms, rest_ms);
-  // A wipe-out ends the program with every present member down.
-  bool standing = false;
-  for (int i = 0; i < PARTY_SIZE; i++) standing |= combatants[i].active == 1 && combatants[i].hp > 0;
-  if (!standing && !the_end_seen) {
+  // A wipe-out ends the program with every present member down. With no
+  // member present the game never began: its data stopped it.
+  bool present = false, standing = false;
+  for (int i = 0; i < PARTY_SIZE; i++) {
+    present |= combatants[i].active == 1;
+    standing |= combatants[i].active == 1 && combatants[i].hp > 0;
+  }
+  if (present && !standing && !the_end_seen) {
     // Where, in what battle, and the party as that battle began: its share
     // of hit points, then each member's.
     // Read from the game: the party may fall before the player sees the
@@ -616,19 +626,38 @@ void GiveUp(const std::string& log, const std::string& why) {
 // How a process that neither reached the end nor quit through the game
 // ended; `where` says which process it was.
 std::string Crash(int status, const std::string& where) {
-  char how[96];
-  if (WIFSIGNALED(status)) {
-    std::snprintf(how, sizeof how, "signal %d (%s)", WTERMSIG(status), strsignal(WTERMSIG(status)));
-  } else {
-    std::snprintf(how, sizeof how, "exit code %d", WEXITSTATUS(status));
-  }
-  return std::string("crashed: ") + how + " " + where;
+  return "crashed: " + HowItEnded(status) + " " + where;
 }
 
+// The game's last word on its error output from `from` on ("sulvaneth:
+// ..."), without its name; empty when it said nothing.
+std::string GameSaid(const std::string& err, std::streamoff from) {
+  const std::string name = "sulvaneth: ";
+  std::ifstream in(err);
+  in.seekg(from);
+  std::string line, said;
+  while (std::getline(in, line)) {
+    if (line.rfind(name, 0) == 0) said = line.substr(name.size());
+  }
+  return said;
+}
+
+// Why the game's data loader stopped an attempt (exit code 2), as the game
+// said it.
+std::string DamagedData(const std::string& err, std::streamoff from) {
+  std::string said = GameSaid(err, from);
+  const std::string damaged = "the game's data is damaged: ";
+  if (said.rfind(damaged, 0) == 0) said = said.substr(damaged.size());
+  return "damaged data: " + (said.empty() ? std::string("the game ended with exit code 2") : said);
+}
+
+// The attempts work in the seed's folder, which holds their save file; the
+// seed's own process leaves it with 0 whatever its attempts did.
 void RunSeed(uint32_t seed, const std::string& mode) {
   const std::string path = LogPath(mode, seed, ".log");
+  const std::string err = LogPath(mode, seed, ".err");
   std::remove(path.c_str());
-  ScratchDir scratch(true);  // the attempts' save file lives here
+  std::remove(err.c_str());
   int saved = -1, attempts = 0, wipes_here = 0, last_saved = -2;
   const double budget_ms = options.hours * 3600.0 * 1000.0;
   double played_ms = 0;
@@ -646,27 +675,34 @@ void RunSeed(uint32_t seed, const std::string& mode) {
     const int first = saved + 1;
     const uint32_t game_seed = seed * 1000u + static_cast<uint32_t>(attempts);
     const std::streamoff from = LogSize(path);
-    const pid_t pid = fork();
+    const std::streamoff err_from = LogSize(err);
+    int error = 0;
+    const pid_t pid = StartChild(false, &error);
     if (pid < 0) {
-      GiveUp(path, std::string("crashed: no process for an attempt (") + std::strerror(errno) + ")");
+      GiveUp(path, std::string("crashed: no process for an attempt (") + std::strerror(error) + ")");
       return;
     }
     if (pid == 0) {
       // The game's own lines and a failed attempt's player log.
-      const std::string err = LogPath(mode, seed, ".err");
-      if (freopen(err.c_str(), attempts == 0 ? "w" : "a", stderr) == nullptr) std::exit(31);
+      if (freopen(err.c_str(), "a", stderr) == nullptr) std::exit(31);
       RunAttempt(first, game_seed, static_cast<uint32_t>(budget_ms - played_ms), path, mode == "person");
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     attempts++;
     const Attempt a = ReadAttempt(path, from);
     if (a.saved > -2) saved = a.saved;
     played_ms += a.played_ms;
     if (a.ended) return;
-    // The game quits with 1 (a wipe-out, or the end); the attempt itself
-    // with 20 or 21 when it stops. Anything else is a crash, never a wipe-out.
+    // The game quits with 1 (a wipe-out, or the end) and with 2 when its
+    // data is damaged; the attempt itself with 20 or 21 when it stops.
+    // Anything else is a crash, never a wipe-out.
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 2) {
+      GiveUp(path, DamagedData(err, err_from));
+      return;
+    }
     if (code != 1 && code != 20 && code != 21) {
       GiveUp(path, Crash(status, "after stage " + std::to_string(saved) + ", game seed " + std::to_string(game_seed)));
       return;
@@ -739,6 +775,7 @@ struct StoryBucket {
 struct SeedRow {
   uint32_t seed;
   std::string end;
+  std::string why;  // what stopped it short of "THE END"
   double minutes, grind_share;
   int random, wipes, story_lost;
 };
@@ -835,7 +872,9 @@ std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& leg
     const char* end = ended                                       ? "THE END"
                       : gave_up.rfind("crashed", 0) == 0          ? "crashed"
                       : gave_up.rfind("out of game time", 0) == 0 ? "no time"
+                      : gave_up.rfind("damaged data", 0) == 0     ? "damaged"
                                                                   : "stopped";
+    if (!ended && gave_up.empty()) gave_up = "its log has no end";
     // A crashed attempt wrote no time: its share of nothing is nothing.
     const double whole = ms_total > 0 ? ms_total : 1e300;
     std::printf("%-6u %-8s %9.1f %6.1f%% %6.1f%% %7.1f%% %8d %8d %6d %10d %5.1f%% %5.1f%%\n", seed, end,
@@ -843,7 +882,8 @@ std::vector<SeedRow> Report(const std::string& mode, const std::vector<int>& leg
                 all.Count(), grinding_battles, wipes, story_lost, 100.0 * all.Mean(), 100.0 * all.Percentile(90));
     if (!gave_up.empty()) std::printf("  %s\n", gave_up.c_str());
     for (const std::string& s : story) std::printf("%s\n", s.c_str());
-    rows.push_back({seed, end, ms_total / 60000.0, 100.0 * grind_total / whole, all.Count(), wipes, story_lost});
+    rows.push_back({seed, end, ended ? "" : gave_up, ms_total / 60000.0, 100.0 * grind_total / whole, all.Count(),
+                    wipes, story_lost});
   }
   std::printf("\n== %s: per map quarter, all seeds ==\n", mode.c_str());
   std::printf("%-10s %9s %8s %8s %7s %7s %7s %6s\n", "place", "minutes", "random", "grinding", "mean", "p90", "worst",
@@ -904,7 +944,7 @@ void ReportSideBySide(const std::vector<std::vector<SeedRow>>& by_mode) {
 
 const char kUsage[] =
     "usage: honest_run [--seeds 1,2,3 | 1-10] [--jobs 4] [--heal-below 0.5] [--hours 8]\n"
-    "                  [--logs DIR] [--player bot|person | --modes bot,person]\n";
+    "                  [--logs DIR] [--data DIR] [--player bot|person | --modes bot,person]\n";
 
 // Reads the options; false (with a message) on anything it does not know.
 bool ReadOptions(int argc, char** argv) {
@@ -928,6 +968,9 @@ bool ReadOptions(int argc, char** argv) {
       ok = ParseDouble(v, &options.hours) && options.hours > 0 && options.hours < 1000;
     } else if (k == "--logs") {
       options.logs = v;
+    } else if (k == "--data") {
+      options.data = v;
+      ok = std::filesystem::is_directory(options.data);
     } else if (k == "--player" || k == "--modes") {
       options.modes.clear();
       std::string list = v;
@@ -964,9 +1007,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
-  // Made absolute: each seed works in a scratch folder of its own.
+  // Made absolute: each seed works in a folder of its own.
   std::error_code error;
   options.logs = std::filesystem::absolute(options.logs, error).string();
+  if (!error) options.data = std::filesystem::absolute(options.data, error).string();
   for (const std::string& mode : options.modes) {
     if (!error) std::filesystem::create_directories(options.logs + "/" + mode, error);
   }
@@ -990,13 +1034,24 @@ int main(int argc, char** argv) {
       const uint32_t seed = options.seeds[next % options.seeds.size()];
       const std::string mode = options.modes[next / options.seeds.size()];
       next++;
-      const pid_t pid = fork();
+      const std::string log = LogPath(mode, seed, ".log");
+      const std::string work = LogPath(mode, seed, "-work");
+      std::string why;
+      if (!MakeWorkFolder(work, options.data, &why)) {
+        std::remove(log.c_str());  // not an earlier run's
+        GiveUp(log, why);
+        continue;
+      }
+      int fault = 0;
+      const pid_t pid = StartChild(true, &fault);
       if (pid < 0) {
-        std::remove(LogPath(mode, seed, ".log").c_str());  // not an earlier run's
-        GiveUp(LogPath(mode, seed, ".log"), std::string("crashed: no process for the seed (") + std::strerror(errno) + ")");
+        RemoveWorkFolder(work);
+        std::remove(log.c_str());
+        GiveUp(log, std::string("crashed: no process for the seed (") + std::strerror(fault) + ")");
         continue;
       }
       if (pid == 0) {
+        if (chdir(work.c_str()) != 0) std::_Exit(32);
         KitUseHeadless(true);
         RunSeed(seed, mode);
         std::_Exit(0);
@@ -1005,22 +1060,31 @@ int main(int argc, char** argv) {
       continue;
     }
     int status = 0;
-    const pid_t pid = wait(&status);
+    const pid_t pid = WaitChild(&status);
+    if (pid < 0) break;
     const auto seed = running.find(pid);
     if (seed == running.end()) continue;
     // The seed's own process ends with 0 whatever its attempts did: anything
-    // else is a crash of its own, which its log has not told.
+    // else is a crash of its own, which its log has not told. Its attempt
+    // died with it; its folder goes.
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       GiveUp(LogPath(seed->second.second, seed->second.first, ".log"), Crash(status, "in the seed's own process"));
     }
+    RemoveWorkFolder(LogPath(seed->second.second, seed->second.first, "-work"));
     running.erase(seed);
   }
   std::vector<std::vector<SeedRow>> by_mode;
-  bool crashed = false;
-  for (const std::string& mode : options.modes) {
-    by_mode.push_back(Report(mode, legs, names));
-    for (const SeedRow& row : by_mode.back()) crashed |= row.end == "crashed";
-  }
+  for (const std::string& mode : options.modes) by_mode.push_back(Report(mode, legs, names));
   if (options.modes.size() > 1) ReportSideBySide(by_mode);
-  return crashed ? 1 : 0;
+  // Each seed short of "THE END", one line each, after the tables.
+  std::fflush(stdout);
+  bool short_of_the_end = false;
+  for (size_t m = 0; m < options.modes.size(); m++) {
+    for (const SeedRow& row : by_mode[m]) {
+      if (row.why.empty()) continue;
+      std::fprintf(stderr, "honest_run: %s seed %u: %s\n", options.modes[m].c_str(), row.seed, row.why.c_str());
+      short_of_the_end = true;
+    }
+  }
+  return short_of_the_end ? 1 : 0;
 }
