@@ -84,13 +84,11 @@ static void RunSceneLoop() {
 }
 
 int WinMain() {
-  // Started outside the game's folder nothing can load: that comes first,
-  // before the kit or any loader says a word, and ends the game once the
-  // kit is up to show it.
-  const bool no_data = DataFolderMissing();
-  if (no_data) SayLoadError();
+  // Started outside the game's folder nothing can load: that is said first
+  // and alone, in a box of its own, and the game ends without starting the
+  // kit or writing a file.
+  if (DataFolderMissing()) StopWithLoadError();
   if (StartKit() == -1) return -1;
-  if (no_data) StopWithLoadError();
   SetScreenMode(640, 480, 16, 60);
   PrepareTexts();
   ChooseTextFontFace(Sjis("ＭＳ ゴシック"));

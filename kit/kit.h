@@ -53,7 +53,8 @@ int SetScreenMode(int width, int height, int bits, int hz);
 void SetCursorVisible(int visible);
 void WaitMilliseconds(int ms);  // pumps; returns at once once closing
 // Tells the player about a fault that stops the game: a message box over the
-// window where there is one (UTF-8 texts). The caller prints it on stderr.
+// window, or on its own where the kit is not started (UTF-8 texts); nothing
+// where there is no display. The caller prints it on stderr first.
 void ShowErrorBox(const char* title, const char* text);
 
 // ---- clock and chance -----------------------------------------------------

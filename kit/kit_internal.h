@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kit/headless.h"
@@ -13,6 +14,7 @@
 
 union SDL_Event;
 struct SDL_RWops;
+struct SDL_Window;
 
 namespace kit {
 
@@ -41,6 +43,9 @@ void PollEvents();  // handles every queued event, never blocks; nothing once cl
 // close during the loading at start-up is honoured at once.
 bool ClosingNow();
 void SeedRandom(uint32_t seed);
+// The lock file that one copy of the game a user and display holds while it
+// runs: in XDG_RUNTIME_DIR (else /tmp), named after the user and display.
+std::string InstanceLockPath();
 
 // ---- the kit's error log (app_log.cpp) -------------------------------------
 // Rewrites AppLog.txt (headless: only when asked): never through a symlink
@@ -196,6 +201,8 @@ void ScaleFront(const uint16_t* front, const Rect& place, uint8_t* pixels, int p
 int OpenWindow();  // 0, or -1 with the reason in SDL_GetError
 // Whether the device folder dev (/dev) holds a GPU device this user can open.
 bool GpuDeviceIn(const char* dev);
+// Whether a switch of Mesa's (LIBGL_ALWAYS_SOFTWARE) says yes, as Mesa reads it.
+bool MesaSaysYes(const char* value);
 void CloseWindow();
 void HandleWindowEvent(const SDL_Event& event);
 void ResetShown();          // the window shows nothing yet; the show count is 0
@@ -212,6 +219,12 @@ void ShowFrontNow();
 // empty without a window.
 const char* PresentWay();
 void SetCursorShown(bool shown);
+SDL_Window* GameWindow();  // null until the window is open
+
+// ---- the error box (error_box.cpp) -----------------------------------------
+// From now on a SIGTERM or Ctrl+C ends the game at once, and the processes
+// the calling thread started with it (a message box's).
+void EndWithChildrenOnSignal();
 
 // ---- clocks (clock.cpp) ----------------------------------------------------
 void ResetVirtualClock();

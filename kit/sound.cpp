@@ -13,6 +13,7 @@
 // fits is refused.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 #include <semaphore.h>
 
 #include <algorithm>
@@ -50,6 +51,9 @@ int64_t held = 0;  // bytes of samples and rings the sounds and the music hold
 
 Mix_Music* music = nullptr;                 // MIDI music, played by SDL_mixer
 std::vector<uint8_t> music_bytes;           // what it plays from
+int64_t music_held = 0;                     // what it holds: the file, its events and the synthesizer
+// The synthesizer of MIDI music with its sound font loaded: about 18 MB.
+constexpr int64_t kMidiSynthBytes = int64_t{20} << 20;
 std::unique_ptr<SoundStream> music_stream;  // any other music file
 std::string music_file;
 
@@ -186,12 +190,13 @@ const char* Check(const char* file, bool music, SoundFile& checked, std::unique_
 // Plays checked music on the open device. Returns why not, or nullptr.
 const char* PlayMusic(SoundFile& checked, std::unique_ptr<Decoder> decoder, bool loop) {
   if (checked.format == SoundFormat::kMidi) {
-    if (const char* why = Hold(static_cast<int64_t>(checked.midi.size()))) return why;
+    music_held = static_cast<int64_t>(checked.midi.size()) + checked.midi_held_bytes + kMidiSynthBytes;
+    if (const char* why = Hold(music_held)) return why;
     music_bytes = std::move(checked.midi);
     SDL_RWops* rw = SDL_RWFromConstMem(music_bytes.data(), static_cast<int>(music_bytes.size()));
     music = rw ? Mix_LoadMUSType_RW(rw, MUS_MID, 1) : nullptr;
     if (!music) {
-      LetGo(static_cast<int64_t>(music_bytes.size()));
+      LetGo(music_held);
       music_bytes = {};
       return Mix_GetError();
     }
@@ -209,7 +214,7 @@ void DropMusic() {
   if (music) {
     Mix_HaltMusic();
     Mix_FreeMusic(music);
-    LetGo(static_cast<int64_t>(music_bytes.size()));
+    LetGo(music_held);
   }
   music = nullptr;
   music_bytes = {};
@@ -219,6 +224,17 @@ void DropMusic() {
     LetGo(SoundStream::RingBytes(device));
   }
   music_file.clear();
+}
+
+// SDL_mixer's MIDI synthesizer says a line on stderr for every note it
+// finds no voice for, which a busy piece does many times a second. Its
+// lines are dropped but for a panic: a piece it cannot play is told by
+// SDL_mixer, and logged here as any refused file is.
+void QuietMidiSynthesizer() {
+  using SetLog = void* (*)(int level, void* say, void* data);
+  const auto set = reinterpret_cast<SetLog>(dlsym(RTLD_DEFAULT, "fluid_set_log_function"));
+  if (!set) return;
+  for (const int level : {1, 2, 3, 4}) set(level, nullptr, nullptr);  // error, warning, information, debugging
 }
 
 // Whatever way the program ends, the device stops before what it mixes
@@ -235,6 +251,7 @@ void StartSound() {
     return;
   }
   Mix_Init(MIX_INIT_MID);
+  QuietMidiSynthesizer();
   int rate = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0 || !Mix_QuerySpec(&rate, &format, &channels)) {

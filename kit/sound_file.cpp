@@ -12,6 +12,7 @@
 
 #include "kit/asset_file.h"
 #include "kit/byte_order.h"
+#include "kit/midi_file.h"
 #include "kit/vorbis_setup.h"
 
 namespace kit {
@@ -359,6 +360,9 @@ const char* CheckMidi(Reader& f, SoundFile& out) {
   const int64_t track = 8 + static_cast<int64_t>(len);
   if (track + 8 > size || std::memcmp(m + track, "MTrk", 4) || track + 8 + Be32(m + track + 4) > size)
     return "damaged MIDI track";
+  MidiCost cost;
+  if (const char* why = CheckMidiEvents(m, out.midi.size(), cost)) return why;
+  out.midi_held_bytes = cost.events * kMidiEventBytes + cost.sysex_bytes;
   out.valid_end = size;
   return nullptr;
 }

@@ -73,6 +73,7 @@ struct SoundFile {
   int64_t tags = 0;             // Ogg: tags its comment header claims
   FileHandle file;              // the file as it was checked, for the decoder
   std::vector<uint8_t> midi;    // MIDI: the whole file, read once
+  int64_t midi_held_bytes = 0;  // MIDI: what the synthesizer makes of its events
   bool Long() const { return frames > static_cast<int64_t>(rate) * kStreamAfterSeconds; }
 };
 

@@ -1,6 +1,5 @@
 // Starting and stopping the kit, the window's messages, and chance.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -19,22 +18,21 @@ KitState g_kit;
 
 namespace {
 
-// ---- one copy per display ---------------------------------------------------
+// ---- one copy of the game a user and display --------------------------------
 int lock_fd = -1;
 
-// False when another copy holds the lock of this user and display. Screens
-// that are no screens (the dummy and offscreen drivers) take no lock.
+// Screens that are no screens (the dummy and offscreen drivers) take no lock.
+bool DrawsNowhere() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && (!std::strcmp(driver, "dummy") || !std::strcmp(driver, "offscreen"));
+}
+
+// False when another copy holds the lock of this user and display. Taken
+// before anything of the copy is started, the log file included, so a
+// second copy touches nothing of the first's.
 bool TakeInstanceLock() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || !std::strcmp(driver, "dummy") || !std::strcmp(driver, "offscreen")) return true;
-  const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  if (!display) display = std::getenv("DISPLAY");
-  std::string name = "sulvaneth-" + std::to_string(getuid()) + "-" + (display ? display : "");
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const std::string path = std::string(dir && *dir ? dir : "/tmp") + "/" + name + ".lock";
-  lock_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (DrawsNowhere()) return true;
+  lock_fd = open(InstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lock_fd < 0) return true;  // cannot tell: let it run
   if (flock(lock_fd, LOCK_EX | LOCK_NB) == 0) return true;
   close(lock_fd);
@@ -79,18 +77,22 @@ void StartCommon() {
   ResetShown();
   ClearSoundLog();
   CloseAtLoadLook(0);
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   StartText();
   StartSound();
   StartInput();
 }
 
-int Fail(const char* what) {
-  LogError("%s: %s", what, SDL_GetError());
-  return -1;
-}
-
 }  // namespace
+
+std::string InstanceLockPath() {
+  const char* dir = std::getenv("XDG_RUNTIME_DIR");
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  if (!display) display = std::getenv("DISPLAY");
+  std::string name = "sulvaneth-" + std::to_string(getuid()) + "-" + (display ? display : "");
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return std::string(dir && *dir ? dir : "/tmp") + "/" + name + ".lock";
+}
 
 void SeedRandom(uint32_t seed) {
   rng_state = 0;
@@ -139,39 +141,30 @@ using namespace kit;
 
 int StartKit() {
   if (g_kit.started) return 0;
-  OpenAppLog();
   if (g_kit.headless) {
+    OpenAppLog();
     StartCommon();
     uint32_t seed = 0;
     SeedRandom(HeadlessSeedGiven(&seed) ? seed : timeGetTime());
     return 0;
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    Fail("cannot open the window");
-    CloseAppLog();
-    return -1;
-  }
-  if (!RealDisplay()) {
-    LogError("cannot open the window: no display");
-    CloseAppLog();
-    SDL_Quit();
-    return -1;
-  }
   if (!TakeInstanceLock()) {
-    // One copy of the game a user and display: a second one ends itself
-    // quietly, with code 0, and leaves the first to play on.
+    // A second copy ends itself with code 0 and leaves the first to play
+    // on; its one line goes to the terminal only.
     LogError("another copy is already running");
-    CloseAppLog();
-    SDL_Quit();
     std::exit(0);
   }
-  if (OpenWindow() != 0) {
-    Fail("cannot open the window");
+  OpenAppLog();
+  auto fail = [](const char* why) {
+    LogError("cannot open the window: %s", why);
     CloseAppLog();
     DropInstanceLock();
     SDL_Quit();
     return -1;
-  }
+  };
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return fail(SDL_GetError());
+  if (!RealDisplay()) return fail("no display");
+  if (OpenWindow() != 0) return fail(SDL_GetError());
   StartCommon();
   SeedRandom(static_cast<uint32_t>(SDL_GetPerformanceCounter() ^ std::time(nullptr)));
   return 0;
@@ -183,7 +176,6 @@ void ShutDownKit() {
     StopSound();
     StopText();
     ReleaseImages();
-    IMG_Quit();
     if (!g_kit.headless) {
       CloseWindow();
       DropInstanceLock();

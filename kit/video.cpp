@@ -8,10 +8,12 @@
 // Where no GPU device can be opened no renderer is even asked for.
 #include <SDL2/SDL.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,8 +74,7 @@ SDL_Renderer* CreateRenderer() {
 bool RendererWorthAsking() {
   const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (named && *named) return true;
-  const char* software = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
-  if (software && *software && std::strcmp(software, "0") != 0) return false;
+  if (MesaSaysYes(SDL_getenv("LIBGL_ALWAYS_SOFTWARE"))) return false;
   return GpuDeviceIn("/dev");
 }
 
@@ -185,11 +186,33 @@ void Flip() {
 
 }  // namespace
 
-// A GPU draws for a program through a device it can open: a node of the
-// kernel's DRM (dri/renderD128, dri/card0 and on) for Mesa's drivers,
-// nvidia0 and on for NVIDIA's own.
+// A yes of Mesa's switches, read as Mesa reads them: "1", "true", "y" or
+// "yes", in any case. Anything else, "false" and "0" among them, is no.
+bool MesaSaysYes(const char* value) {
+  if (!value) return false;
+  for (const char* yes : {"1", "true", "y", "yes"})
+    if (!strcasecmp(value, yes)) return true;
+  return false;
+}
+
+// A GPU draws for a program through a device it opens: a render node of
+// the kernel's DRM (dri/renderD128 and on) for Mesa's drivers, nvidia0 and
+// on for NVIDIA's own. A card node alone (dri/card0) is a display without
+// a GPU to draw with (simpledrm, a VM's 2D adapter): every driver that
+// draws gives a render node besides. Only a character device that opens
+// for reading and writing counts: a node whose driver is missing does not
+// open, and a file of that name is no device.
 bool GpuDeviceIn(const char* dev) {
-  auto openable = [&](const std::string& folder, const char* prefix) {
+  auto opens = [](const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool device = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+    close(fd);
+    return device;
+  };
+  auto any = [&](const std::string& folder, const char* prefix) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return false;
     bool found = false;
@@ -197,16 +220,13 @@ bool GpuDeviceIn(const char* dev) {
     while (const dirent* entry = readdir(dir)) {
       const char* name = entry->d_name;
       if (std::strncmp(name, prefix, n) != 0 || !std::isdigit(static_cast<unsigned char>(name[n]))) continue;
-      if (access((folder + "/" + name).c_str(), R_OK | W_OK) == 0) {
-        found = true;
-        break;
-      }
+      if ((found = opens(folder + "/" + name))) break;
     }
     closedir(dir);
     return found;
   };
   const std::string root = dev;
-  return openable(root + "/dri", "renderD") || openable(root + "/dri", "card") || openable(root, "nvidia");
+  return any(root + "/dri", "renderD") || any(root, "nvidia");
 }
 
 int OpenWindow() {
@@ -347,6 +367,8 @@ void SetCursorShown(bool shown) {
   if (window) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
+SDL_Window* GameWindow() { return window; }
+
 }  // namespace kit
 
 using namespace kit;
@@ -362,14 +384,3 @@ int SetScreenMode(int width, int height, int bits, int hz) {
 }
 
 void SetCursorVisible(int visible) { SetCursorShown(visible != 0); }
-
-// Headless, and without a window, there is no one to show it to. The game
-// ends once the box is answered, so a SIGTERM or Ctrl+C meanwhile ends it
-// at once (the box waits on its own, where no close request reaches it).
-void ShowErrorBox(const char* title, const char* text) {
-  if (!window || g_kit.headless) return;
-  std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
-  SetCursorShown(true);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", text ? text : "", window);
-}

@@ -1,8 +1,11 @@
 // What the window is shown: a front only when its pixels changed, from polls
 // at most once a 1/60 s tick; and once the window closes, nothing is shown
 // and nothing waits. And whether there is a GPU to show it with.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "kit/kit_internal.h"
@@ -120,25 +123,37 @@ TEST_F(KitShowTest, OnceClosingNothingWaitsOrIsShown) {
 
 namespace {
 
-// A GPU is only there for the kit when a device of one can be opened: a
-// render or card node of the kernel's DRM, or an NVIDIA device; anything
-// else under the device folder is no GPU.
+// A GPU is only there for the kit when a device of one opens: a render
+// node of the kernel's DRM or an NVIDIA device. A display-only card node, a
+// node whose driver is missing, a plain file of a device's name and anything
+// else under the device folder are no GPU, whoever runs the game.
 TEST(KitGpuTest, AGpuIsADeviceThatOpens) {
   char name[] = "/tmp/kit_dev_XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr);
   const std::filesystem::path dev = name;
-  auto make = [&](const char* file) {
-    std::filesystem::create_directories((dev / file).parent_path());
-    std::ofstream(dev / file) << "";
+  std::filesystem::create_directories(dev / "dri");
+  auto node = [&](const char* file, unsigned major, unsigned minor) {
+    return mknod((dev / file).c_str(), S_IFCHR | 0666, makedev(major, minor)) == 0;
   };
   EXPECT_FALSE(kit::GpuDeviceIn(name)) << "an empty folder";
   EXPECT_FALSE(kit::GpuDeviceIn((dev / "missing").c_str())) << "no folder";
-  for (const char* other : {"dri/by-path/pci-card", "dri/cardX", "nvidiactl", "nvidia-uvm", "fb0", "renderD128"})
-    make(other);
-  EXPECT_FALSE(kit::GpuDeviceIn(name)) << "no GPU among these";
-  for (const char* gpu : {"dri/renderD128", "dri/card0", "nvidia0"}) {
+  for (const char* file : {"dri/renderD128", "nvidia0", "dri/by-path", "nvidiactl"}) std::ofstream(dev / file) << "";
+  EXPECT_FALSE(kit::GpuDeviceIn(name)) << "plain files of a device's name";
+  for (const char* file : {"dri/renderD128", "nvidia0"}) std::filesystem::remove(dev / file);
+  // Character devices need the right to make them; the null device stands
+  // in for one that opens, major 240 (kept for local use) for one whose
+  // driver is missing.
+  if (!node("dri/card0", 1, 3)) {
+    std::filesystem::remove_all(dev);
+    GTEST_SKIP() << "device nodes cannot be made here";
+  }
+  ASSERT_TRUE(node("dri/renderD128", 240, 0) && node("nvidia0", 240, 1) && node("nvidia-uvm", 1, 3) &&
+              node("fb0", 1, 3));
+  EXPECT_FALSE(kit::GpuDeviceIn(name)) << "a display-only card node, nodes without a driver, other devices";
+  for (const char* gpu : {"dri/renderD128", "nvidia0"}) {
     SCOPED_TRACE(gpu);
-    make(gpu);
+    std::filesystem::remove(dev / gpu);
+    ASSERT_TRUE(node(gpu, 1, 3));
     EXPECT_TRUE(kit::GpuDeviceIn(name));
     if (geteuid() != 0) {  // a device this user may not open is none of its
       std::filesystem::permissions(dev / gpu, std::filesystem::perms::none);
@@ -147,6 +162,13 @@ TEST(KitGpuTest, AGpuIsADeviceThatOpens) {
     std::filesystem::remove(dev / gpu);
   }
   std::filesystem::remove_all(dev);
+}
+
+// LIBGL_ALWAYS_SOFTWARE asks for drawing on the CPU only as Mesa reads it.
+TEST(KitGpuTest, MesaSwitchesReadAsMesaReadsThem) {
+  for (const char* yes : {"1", "true", "TRUE", "y", "Yes"}) EXPECT_TRUE(kit::MesaSaysYes(yes)) << yes;
+  for (const char* no : {"0", "false", "False", "n", "no", "", "2", "on"}) EXPECT_FALSE(kit::MesaSaysYes(no)) << no;
+  EXPECT_FALSE(kit::MesaSaysYes(nullptr));
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // Start and stop, the closing window, scripted input, RandomUpTo, and the
 // kit's log file.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 
+#include "kit/kit_internal.h"
 #include "kit_fixture.h"
 
 namespace {
@@ -213,6 +219,75 @@ TEST_F(KitSystemTest, AppLogIsWrittenOnlyAsARegularFile) {
   close(reader);
   ShutDownKit();
   ASSERT_EQ(chdir(here), 0);
+}
+
+// While a fault's box waits, a SIGTERM or Ctrl+C ends the game at once, and
+// the processes it started for the box with it: no box stays on the screen.
+TEST_F(KitSystemTest, ASignalWhileTheBoxWaitsEndsItsProcessToo) {
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+      kit::EndWithChildrenOnSignal();
+      const pid_t box = fork();
+      if (box == 0) {
+        for (;;) pause();
+      }
+      if (write(told[1], &box, sizeof box) != sizeof box) _exit(3);
+      for (;;) pause();
+    }
+    close(told[1]);
+    pid_t box = 0;
+    ASSERT_EQ(read(told[0], &box, sizeof box), static_cast<ssize_t>(sizeof box));
+    close(told[0]);
+    ASSERT_EQ(kill(game, signal_number), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    // The box's process, left to init, is gone or waits only to be reaped.
+    auto ended = [box] {
+      std::ifstream stat("/proc/" + std::to_string(box) + "/stat");
+      std::string pid, name, state;
+      return !(stat >> pid >> name >> state) || state == "Z" || state == "X";
+    };
+    for (int i = 0; i < 3000 && !ended(); ++i) usleep(10000);  // a hang guard of 30 s
+    EXPECT_TRUE(ended()) << "the box's process " << box << " is still there";
+    if (!ended()) kill(box, SIGKILL);
+  }
+}
+
+// One copy of the game a user and display: a second one ends itself with
+// code 0 and one line on the terminal, before it writes anything. The
+// first copy's AppLog.txt keeps its lines.
+TEST_F(KitSystemTest, ASecondCopyTouchesNothingOfTheFirsts) {
+  std::map<std::string, std::string> kept;
+  for (const char* name : {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* value = getenv(name)) kept[name] = value;
+  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  setenv("DISPLAY", ":second-copy-test", 1);
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  const int first = open(kit::InstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(flock(first, LOCK_EX | LOCK_NB), 0) << "the first copy's lock";
+  std::ofstream(Path("AppLog.txt")) << "the first copy's line\n";
+  EXPECT_EXIT(
+      {
+        ShutDownKit();
+        KitUseHeadless(false);
+        if (chdir(dir_.c_str()) != 0) std::exit(3);
+        StartKit();
+        std::exit(4);
+      },
+      ::testing::ExitedWithCode(0), "^sulvaneth: another copy is already running\n$");
+  std::ifstream in(Path("AppLog.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the first copy's line\n");
+  close(first);
+  for (const char* name : {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    kept.count(name) ? setenv(name, kept[name].c_str(), 1) : unsetenv(name);
 }
 
 }  // namespace

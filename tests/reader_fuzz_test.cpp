@@ -1,6 +1,6 @@
-// The event and save readers, and the sound and picture readers, take damaged files
-// without crashing or writing outside their tables: many deterministic
-// mutations of good fixtures.
+// The event and save readers, and the sound and picture readers, take
+// damaged files without crashing or writing outside their tables: many
+// deterministic mutations of good fixtures.
 #include <gtest/gtest.h>
 
 #include <zlib.h>

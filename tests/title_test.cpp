@@ -1,12 +1,17 @@
 // Start-up, the title menu, the scene loop and the ways the program ends.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -302,14 +307,105 @@ TEST_F(TitleTest, AMissingDataFileStopsTheGameNamingIt) {
   EXPECT_EXIT(WinMain(), ::testing::ExitedWithCode(2), "map03.dat: cannot be opened");
 }
 
+const char kNoDataLine[] =
+    "sulvaneth: the game's data folder ./data/ is missing (No such file or directory): run the game from the "
+    "folder that holds data/\n";
+
+std::vector<std::string> FolderList(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // Started from a folder without ./data/, the game says so in one line, and
-// says nothing else: no file is tried.
+// says nothing else: no file is tried. On the real kit too, where nothing
+// is started for it (no window, no sound) and nothing is written.
 TEST_F(TitleTest, AMissingDataFolderIsTheOneLineSaid) {
   GTEST_FLAG_SET(death_test_style, "fast");
   std::filesystem::remove_all("data");
-  EXPECT_EXIT(WinMain(), ::testing::ExitedWithCode(2),
-              "^sulvaneth: the game's data folder ./data/ is missing \\(No such file or directory\\): run the game "
-              "from the folder that holds data/\n$");
+  const std::string line = std::regex_replace(kNoDataLine, std::regex(R"([().])"), R"(\$&)");
+  EXPECT_EXIT(WinMain(), ::testing::ExitedWithCode(2), "^" + line + "$");
+  const std::vector<std::string> before = FolderList(".");
+  EXPECT_EXIT(
+      {
+        ShutDownKit();
+        KitUseHeadless(false);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        WinMain();
+      },
+      ::testing::ExitedWithCode(2), "^" + line + "$");
+  EXPECT_EQ(FolderList("."), before) << "nothing is written";
+}
+
+// With a display, the line comes with a box that says it. A SIGTERM or
+// Ctrl+C while the box waits ends the game, and the box with it. Needs
+// Xvfb for the display.
+TEST_F(TitleTest, TheMissingDataBoxGoesWithTheGame) {
+  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+  const std::string display = ":" + std::to_string(200 + getpid() % 500);
+  const pid_t server = fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    dup2(nowhere, STDERR_FILENO);
+    execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+  for (int i = 0; i < 3000 && !std::filesystem::exists(socket); ++i) usleep(10000);  // hang guard: 30 s
+  std::filesystem::remove_all("data");
+  const std::vector<std::string> before = FolderList(".");
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+      dup2(said[1], STDERR_FILENO);
+      ShutDownKit();
+      KitUseHeadless(false);
+      setenv("DISPLAY", display.c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      WinMain();
+      _exit(9);
+    }
+    close(said[1]);
+    // The box is up once the game has a process of its own for it.
+    const std::string children = "/proc/" + std::to_string(game) + "/task/" + std::to_string(game) + "/children";
+    std::string box;
+    for (int i = 0; i < 3000 && box.empty(); ++i) {  // hang guard: 30 s
+      std::ifstream in(children);
+      if (!(in >> box)) usleep(10000);
+    }
+    EXPECT_FALSE(box.empty()) << "no box was shown";
+    usleep(200000);  // let it draw
+    ASSERT_EQ(kill(game, signal_number), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    auto ended = [&box] {
+      std::ifstream stat("/proc/" + box + "/stat");
+      std::string pid, name, state;
+      return box.empty() || !(stat >> pid >> name >> state) || state == "Z" || state == "X";
+    };
+    for (int i = 0; i < 3000 && !ended(); ++i) usleep(10000);  // hang guard: 30 s
+    EXPECT_TRUE(ended()) << "the box's process is still there";
+    if (!ended()) kill(std::stoi(box), SIGKILL);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = read(said[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    close(said[0]);
+    EXPECT_EQ(text, kNoDataLine);
+  }
+  EXPECT_EQ(FolderList("."), before) << "nothing is written";
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
 }
 
 // A damaged save is not loaded: the title says why, and Z begins a new game.
