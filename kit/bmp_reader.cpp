@@ -19,7 +19,6 @@ namespace kit {
 namespace {
 
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3;
-constexpr const char* kClosing = "the window closed while it loaded";
 constexpr const char* kCut = "the file ends inside the picture";
 
 // The file read through a buffer of our own, so that a run-length code
@@ -193,7 +192,7 @@ bool ReadPalette(Reader& r, const Layout& lay, Fault& fault) {
 bool LookForAlpha(Reader& r, const Layout& lay, int w, int h, Fault& fault) {
   if (!r.in.SeekTo(lay.pixels_at)) return (fault = {kCut}), false;
   for (int y = 0; y < h && !r.alpha_used; ++y) {
-    if (!LoadMayGoOn()) return (fault = {kClosing}), false;
+    if (!LoadMayGoOn()) return (fault = {kClosedWhileLoading}), false;
     if (!r.in.Read(r.row, static_cast<size_t>(w) * 4)) return (fault = {kCut}), false;
     for (int x = 0; x < w && !r.alpha_used; ++x) r.alpha_used = r.row[x * 4 + 3] != 0;
   }
@@ -235,7 +234,7 @@ bool ReadRows(Reader& r, const Layout& lay, int w, int h, uint16_t* out, int out
   const size_t used = static_cast<size_t>((int64_t{out_w} * lay.bits + 7) / 8);
   if (!r.in.SeekTo(lay.pixels_at + first * stride)) return (fault = {kCut}), false;
   for (int k = 0; k < out_h; ++k) {
-    if (!LoadMayGoOn()) return (fault = {kClosing}), false;
+    if (!LoadMayGoOn()) return (fault = {kClosedWhileLoading}), false;
     if (!r.in.Read(r.row, used) || (k + 1 < out_h && !r.in.Skip(stride - static_cast<int64_t>(used))))
       return (fault = {kCut}), false;
     uint16_t* to = out + static_cast<size_t>(lay.top_down ? k : out_h - 1 - k) * out_w;
@@ -285,7 +284,7 @@ bool ReadRuns(Reader& r, const Layout& lay, int w, int h, uint16_t* out, int out
       if (c == 2 && !r.in.Read(move, 2)) return (fault = {kCut}), false;
       x = c == 0 ? 0 : static_cast<int>(std::min<int64_t>(int64_t{x} + move[0], w));
       row += move[1];
-      if (!LoadMayGoOn()) return (fault = {kClosing}), false;
+      if (!LoadMayGoOn()) return (fault = {kClosedWhileLoading}), false;
       continue;
     }
     if (c == 1) break;  // the end of the picture
@@ -321,7 +320,7 @@ bool ReadBmp(SDL_RWops* rw, int w, int h, uint16_t* out, int out_w, int out_h, c
     ok = ReadRuns(*r, lay, w, h, out, out_w, out_h, fault);
   else if (ok)
     ok = ReadRows(*r, lay, w, h, out, out_w, out_h, fault);
-  if (!ok) std::snprintf(why, sizeof why, "%s", LoadMayGoOn() ? fault.why : kClosing);
+  if (!ok) std::snprintf(why, sizeof why, "%s", LoadMayGoOn() ? fault.why : kClosedWhileLoading);
   return ok;
 }
 

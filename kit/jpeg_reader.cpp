@@ -19,7 +19,6 @@
 namespace kit {
 namespace {
 
-constexpr const char* kClosing = "the window closed while it loaded";
 
 struct Errors {
   jpeg_error_mgr mgr;
@@ -127,7 +126,7 @@ void OnProgress(j_common_ptr cinfo) {
     work.scan = d->input_scan_number;
     CountScan(d, work);
   }
-  if (!LoadMayGoOn()) Stop(cinfo, kClosing);
+  if (!LoadMayGoOn()) Stop(cinfo, kClosedWhileLoading);
 }
 
 void InitSource(j_decompress_ptr) {}
@@ -137,7 +136,7 @@ boolean FillInput(j_decompress_ptr cinfo) {
   auto* src = reinterpret_cast<Source*>(cinfo->src);
   size_t n = SDL_RWread(src->rw, src->buf, 1, sizeof src->buf);
   if (n == 0) {
-    if (!LoadMayGoOn()) Stop(cinfo, kClosing);
+    if (!LoadMayGoOn()) Stop(cinfo, kClosedWhileLoading);
     // The file ends early: an end marker stands for the rest.
     WARNMS(cinfo, JWRN_JPEG_EOF);
     src->buf[0] = 0xFF;

@@ -151,6 +151,8 @@ void ReleaseImages();
 // which it looks for at most every 2 ms. The decoders ask at every read of
 // the file and between rows and scans, and give the load up at a false.
 bool LoadMayGoOn();
+// Why a decoding stopped at such a false.
+constexpr const char* kClosedWhileLoading = "the window closed while it loaded";
 // Tests: the window closes at the n-th look from now on (0: never), and
 // how many looks there were since.
 void CloseAtLoadLook(int n);

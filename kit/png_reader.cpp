@@ -29,7 +29,6 @@ constexpr size_t kPiece = 16 << 10;
 constexpr int kMaxChunks = 1 << 16;
 // The palette (768 bytes at most), transparency (256) and the header (13).
 constexpr uint32_t kMaxSmallChunk = 1024;
-constexpr const char* kClosing = "the window closed while it loaded";
 
 struct Job {
   char* why;
@@ -88,7 +87,7 @@ void OnRow(png_structp png, png_bytep row, png_uint_32 y, int pass) {
   if (y + 1 == static_cast<png_uint_32>(job->out_h) && (!job->interlaced || pass == 6)) {
     job->done = true;  // nothing more is handed over; the rest of this piece is dropped
   } else if (!LoadMayGoOn()) {
-    png_error(png, kClosing);
+    png_error(png, kClosedWhileLoading);
   }
 }
 
@@ -133,7 +132,7 @@ bool ReadPng(SDL_RWops* rw, int w, int h, bool interlaced, uint8_t* scratch, uin
   int64_t pixel_bytes = 0, most_pixel_bytes = 0;
   bool headed = false;
   for (int chunks = 0; !job.done; ++chunks) {
-    if (!LoadMayGoOn()) png_error(png, kClosing);
+    if (!LoadMayGoOn()) png_error(png, kClosedWhileLoading);
     uint8_t head[8];
     if (chunks >= kMaxChunks) png_error(png, "more chunks than any picture is made of");
     if (!in.Read(head, 8)) png_error(png, "the file ends inside the picture");
@@ -157,7 +156,7 @@ bool ReadPng(SDL_RWops* rw, int w, int h, bool interlaced, uint8_t* scratch, uin
       const size_t n = static_cast<size_t>(std::min<int64_t>(left, kPiece));
       if (pixels && (pixel_bytes += std::max<int64_t>(std::min<int64_t>(n, left - 4), 0)) > most_pixel_bytes)
         png_error(png, "it holds more pixel data than its pixels could need");
-      if (!in.Read(buf, n)) png_error(png, LoadMayGoOn() ? "the file ends inside the picture" : kClosing);
+      if (!in.Read(buf, n)) png_error(png, LoadMayGoOn() ? "the file ends inside the picture" : kClosedWhileLoading);
       if (header && left == int64_t{length} + 4 && length >= 13) most_pixel_bytes = MostPixelBytes(w, h, buf);
       png_process_data(png, info, buf, n);
       left -= static_cast<int64_t>(n);
