@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "kit/byte_order.h"
+#include "kit/byte_reader.h"
 #include "kit/kit_internal.h"
 
 namespace kit {
@@ -20,54 +21,6 @@ namespace {
 
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3;
 constexpr const char* kCut = "the file ends inside the picture";
-
-// The file read through a buffer of our own, so that a run-length code
-// costs a few instructions and not a call into SDL.
-class Input {
- public:
-  explicit Input(SDL_RWops* rw) : rw_(rw) {}
-  bool Byte(uint8_t& b) {
-    if (at_ == end_ && !Fill()) return false;
-    b = buf_[at_++];
-    return true;
-  }
-  bool Read(uint8_t* out, size_t n) {
-    while (n > 0) {
-      if (at_ == end_ && !Fill()) return false;
-      const size_t take = std::min(n, end_ - at_);
-      std::memcpy(out, buf_ + at_, take);
-      at_ += take;
-      out += take;
-      n -= take;
-    }
-    return true;
-  }
-  // Passes over n bytes (n >= 0): within the buffer, or by a seek.
-  bool Skip(int64_t n) {
-    if (n <= static_cast<int64_t>(end_ - at_)) {
-      at_ += static_cast<size_t>(n);
-      return true;
-    }
-    return SeekTo(next_ - static_cast<int64_t>(end_ - at_) + n);
-  }
-  bool SeekTo(int64_t offset) {
-    at_ = end_ = 0;
-    next_ = offset;
-    return SDL_RWseek(rw_, offset, RW_SEEK_SET) == offset;
-  }
-
- private:
-  bool Fill() {
-    at_ = 0;
-    end_ = SDL_RWread(rw_, buf_, 1, sizeof buf_);
-    next_ += static_cast<int64_t>(end_);
-    return end_ > 0;
-  }
-  SDL_RWops* rw_;
-  uint8_t buf_[32 << 10];
-  size_t at_ = 0, end_ = 0;
-  int64_t next_ = 0;  // the file offset just after the buffer's bytes
-};
 
 // One colour channel of a pixel of 16 or 32 bits: its mask, and its value
 // widened to 8 bits as SDL widens it (v * 255 / (2^bits - 1), rounded
@@ -109,7 +62,7 @@ struct Layout {
 // kBmpReaderBytes.
 struct Reader {
   explicit Reader(SDL_RWops* rw) : in(rw) {}
-  Input in;
+  ByteReader in;
   uint8_t row[kMaxPictureSide * 4];
   uint16_t palette[256] = {};
   Channel red, green, blue, alpha;
@@ -121,7 +74,7 @@ struct Fault {
   const char* why;
 };
 
-bool ReadLayout(Input& in, Layout& lay, Fault& fault) {
+bool ReadLayout(ByteReader& in, Layout& lay, Fault& fault) {
   fault = {"its header is damaged or cut short"};
   uint8_t b[70];
   if (!in.Read(b, 18)) return false;

@@ -1,5 +1,6 @@
 // Bytes read in order from a picture file through a buffer, for the
-// header looks and the PNG chunk walk. Not for game code.
+// header looks, the PNG chunk walk and the BMP reader, so that a byte costs
+// a few instructions and not a call into SDL. Not for game code.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -13,6 +14,12 @@ namespace kit {
 class ByteReader {
  public:
   explicit ByteReader(SDL_RWops* rw) : rw_(rw) {}
+  // One byte into b; false when the file ends first.
+  bool Byte(uint8_t& b) {
+    if (at_ == end_ && !Fill()) return false;
+    b = buf_[at_++];
+    return true;
+  }
   // n bytes into out; false when the file ends first.
   bool Read(uint8_t* out, size_t n) {
     while (n > 0) {
@@ -34,6 +41,11 @@ class ByteReader {
     }
     at_ = end_ = 0;
     return SDL_RWseek(rw_, n - here, RW_SEEK_CUR) >= 0;
+  }
+  // On from offset bytes into the file.
+  bool SeekTo(int64_t offset) {
+    at_ = end_ = 0;
+    return SDL_RWseek(rw_, offset, RW_SEEK_SET) == offset;
   }
 
  private:
