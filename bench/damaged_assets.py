@@ -947,6 +947,68 @@ def vorbis_setup_kinds(theme_path):
     return kinds
 
 
+# ---- MIDI pieces that ask much of the synthesizer ----------------------------------
+
+def midi_number(n):
+    out = [n & 0x7F]
+    n >>= 7
+    while n:
+        out.append((n & 0x7F) | 0x80)
+        n >>= 7
+    return bytes(reversed(out))
+
+
+def midi_file(tracks, division=96):
+    out = b"MThd" + struct.pack(">IHHH", 6, 1, len(tracks), division)
+    for t in tracks:
+        out += b"MTrk" + struct.pack(">I", len(t)) + t
+    return out
+
+
+def midi_chords(size, chords, apart, sustained=False):
+    """Chords of `size` notes on the 16 channels in turn, `apart` ticks from
+    one to the next, let go at once unless sustained."""
+    t = bytearray(b"\x00\xff\x51\x03\x07\xa1\x20")  # 120 beats a minute
+    for c in range(chords):
+        for k in range(size):
+            ch, key = k % 16, 24 + (k // 16) % 96
+            t += midi_number(apart if c and not k else 0) + bytes([0x90 | ch, key, 0x40])
+        if not sustained:
+            for k in range(size):
+                t += b"\x00" + bytes([0x80 | (k % 16), 24 + (k // 16) % 96, 0])
+    return bytes(t) + b"\x00\xff\x2f\x00"
+
+
+_midi_kinds = {}
+
+
+def midi_kinds():
+    """Refused: 1.4 million notes at once in 4 MB; 257 notes at once; more
+    events than a piece holds; a thousand and more notes a tick apart at the
+    fastest tempo. Taken: 256 notes at once, sustained, every quarter note for
+    a minute (the synthesizer out of voices all along). Made once."""
+    if _midi_kinds:
+        return _midi_kinds
+    dense = bytearray(b"\x00\x90\x3c\x40")
+    i = 0
+    while len(dense) < (4 << 20) - 200:
+        dense += bytes([0, 0x30 + i % 40, 0x40 if i % 2 == 0 else 0])
+        i += 1
+    dense += b"\x00\xff\x2f\x00"
+    fast = bytearray(b"\x00\xff\x51\x03\x00\x00\x01")
+    for n in range(2000):
+        fast += midi_number(1 if n else 0) + bytes([0x90 | n % 16, 24 + n % 96, 0x40])
+    fast += b"\x00\xff\x2f\x00"
+    _midi_kinds.update({
+        "mid-4MB-at-once": midi_file([bytes(dense)]),
+        "mid-257-at-once": midi_file([midi_chords(257, 1, 0)]),
+        "mid-300k-events": midi_file([midi_chords(16, 9400, 48)]),
+        "mid-a-tick-apart": midi_file([bytes(fast)], division=0x7FFF),
+        "mid-256-sustained": midi_file([midi_chords(256, 120, 96, sustained=True)]),
+    })
+    return _midi_kinds
+
+
 # ---- the runs -----------------------------------------------------------------
 
 class Job:
@@ -1016,6 +1078,8 @@ def build_jobs(args, inputs, big, mp3, junk):
             for kind, path in mp3.items():
                 add(slot, story, kind, ("file", path))
             for kind, b in mp3_limits().items():
+                add(slot, story, kind, ("bytes", b))
+            for kind, b in midi_kinds().items():
                 add(slot, story, kind, ("bytes", b))
             # Setup headers that ask much of the Vorbis decoder.
             for kind, b in vorbis_setup_kinds(os.path.join(args.work, "build", "data", "data800.dat")).items():

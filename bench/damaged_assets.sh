@@ -34,7 +34,11 @@
 # and 16.7 M unpacked; a floor 0 of order 255 and 256 couplings at 96 kHz:
 # all refused) or as much as the game takes (one and two books of 65,536
 # entries, a residue of 16^4 words, a floor 0 of order 255 and 256 couplings
-# at 22 kHz over sound packets padded to 4 KB). Each picture slot gets too
+# at 22 kHz over sound packets padded to 4 KB), and MIDI pieces that ask
+# much of the synthesizer (1.4 million notes at once in 4 MB, 257 notes at
+# once, 300,000 events, 2,000 notes a tick apart at the fastest tempo: all
+# refused; 256 notes at once every half second, sustained: taken). Each
+# picture slot gets too
 # the pictures whose codes name far more than their pixels: run-length BMPs
 # of 4096 x 2048 made of 255-pixel runs (RLE8, RLE4) and of moves (33 MB), a
 # 32-bit BMP of 4096 x 4096 whose alpha is all zero, a sequential
