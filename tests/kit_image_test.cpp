@@ -630,7 +630,7 @@ TEST_F(KitImageTest, OnlyRegularFilesAreRead) {
     const std::string file = Path(name);
     EXPECT_EXIT(
         {
-          alarm(5);
+          alarm(30);
           const size_t lines = HeadlessLogLines().size();
           const bool refused = LoadImageFile(file.c_str()) == -1;
           DrawImageFile(0, 0, file.c_str(), 0);

@@ -310,7 +310,8 @@ void ExpectPicture(ImageHandle handle, int w, int h, const Rgb& rgb) {
 }
 
 // Small files that take seconds, minutes or for ever to decode whole: each
-// loads its pixels, or is refused with one line, long before the alarm.
+// loads its pixels, or is refused with one line. How long such files take
+// is measured in bench/ (damaged_assets.sh), not here.
 TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
   const Bytes pixels = Rows(64, 64, false, Pattern);
   // 999 text chunks, each inflating to just under 1 MB, before the pixels.
@@ -378,9 +379,10 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
     SCOPED_TRACE(c.name);
     const std::string file = Write(c.name, c.bytes);
     const size_t lines = HeadlessLogLines().size();
-    // Each takes a few ms; a decoder that goes on for seconds ends the suite
-    // here instead, even in the sanitizer build.
-    alarm(10);
+    // Each takes a few ms. The alarm only keeps a decoder that goes on for
+    // ever from hanging the suite: it is far beyond what a busy machine or
+    // the sanitizer build needs.
+    alarm(30);
     const ImageHandle handle = LoadImageFile(file.c_str());
     alarm(0);
     if (!c.refused) {

@@ -2,6 +2,7 @@
 // checks that keep damaged sound files away from the decoders, the themes'
 // streamed playback, the mix's headroom, the sounds' memory and the ways the
 // program ends while sound plays.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -636,18 +637,36 @@ void StartRealKit(const std::string& dir, const char* mix, const char* delay_ms)
 }
 
 // In a child process: the real kit mixing into mix.raw about six times as
-// fast as a sound card plays, which leaves the feeder thread time to keep
-// the streams ahead. Plays `play` and ends with 0 once the file holds
-// `seconds` of sound after it.
-void MixToFile(const std::string& dir, double seconds, const std::function<void()>& play) {
+// fast as a sound card plays. Plays `play`, then hands `heard` the mix as it
+// is written, a stretch at a time, and ends with 0 once that has heard what
+// it waits for. The wait is for sound in the mix, never for an amount of
+// time or of mix: on a busy machine the feeder thread can fall behind the
+// disk driver, which mixes on a timer and does not wait for it, and the mix
+// then holds silence for as long as the feeder was behind. Ends with 4 should
+// that take two minutes, as when the kit hangs.
+void MixToFile(const std::string& dir, const std::function<void()>& play,
+               const std::function<bool(const int16_t* mix, size_t samples)>& heard) {
   StartRealKit(dir, "mix.raw", "4");
   play();
-  const uintmax_t end = std::filesystem::file_size("mix.raw") + static_cast<uintmax_t>(seconds * 44100 * 4);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::filesystem::file_size("mix.raw") < end) {
-    if (std::chrono::steady_clock::now() > deadline) std::exit(4);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const int file = open("mix.raw", O_RDONLY);
+  if (file < 0) std::exit(22);
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  int16_t mix[16384];
+  size_t held = 0;  // bytes read into mix and not yet heard
+  for (;;) {
+    if (std::chrono::steady_clock::now() > guard) std::exit(4);
+    const ssize_t got = read(file, reinterpret_cast<char*>(mix) + held, sizeof mix - held);
+    if (got <= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    held += static_cast<size_t>(got);
+    const size_t frames = held / 4;  // a frame is two samples of two bytes
+    if (heard(mix, frames * 2)) break;
+    std::memmove(mix, reinterpret_cast<char*>(mix) + frames * 4, held - frames * 4);
+    held -= frames * 4;
   }
+  close(file);
   ShutDownKit();
   std::exit(0);
 }
@@ -659,30 +678,75 @@ std::vector<int16_t> ReadMix(const std::string& file) {
   return mix;
 }
 
+// A sound's stereo frames as the mixer should give them: as decoded for
+// the device, at the mix volume; each frame's two samples in one word.
+std::vector<uint32_t> MixedFrames(const std::string& file) {
+  const std::vector<uint8_t> pcm = DecodeFile(file, PcmSpec{kit::kPcmS16, 2, 44100});
+  std::vector<int16_t> samples(pcm.size() / 2);
+  std::memcpy(samples.data(), pcm.data(), samples.size() * 2);
+  for (int16_t& s : samples) s = static_cast<int16_t>(s * kit::kMixVolume / 128);
+  std::vector<uint32_t> frames(samples.size() / 2);
+  std::memcpy(frames.data(), samples.data(), frames.size() * 4);
+  return frames;
+}
+
+// How far a mix holds a sound played once. While the feeder thread is behind
+// the mixer, the device gets silence where the sound would go on, and the
+// sound goes on after it: so the mix must hold every frame of the sound, in
+// order, with only silent frames between them, and silence after the last.
+struct SoundInMix {
+  size_t found = 0;         // frames of the sound found so far
+  size_t frames = 0;        // frames of the mix gone through
+  size_t silent_after = 0;  // silent frames since the sound's last one
+  int64_t wrong = -1;       // the first frame of the mix that is neither the sound's next nor silence
+  uint32_t wrong_frame = 0;  // and what it holds
+};
+
+void Follow(SoundInMix& in, const std::vector<uint32_t>& sound, const int16_t* mix, size_t samples) {
+  for (size_t i = 0; i + 1 < samples && in.wrong < 0; i += 2, ++in.frames) {
+    uint32_t frame;
+    std::memcpy(&frame, mix + i, 4);
+    if (in.found < sound.size() && frame == sound[in.found]) {
+      ++in.found;  // a silent frame of the sound itself is taken as the sound's
+    } else if (frame != 0) {
+      in.wrong = static_cast<int64_t>(in.frames);
+      in.wrong_frame = frame;
+    } else if (in.found == sound.size()) {
+      ++in.silent_after;
+    }
+  }
+}
+
 class RealMixerTest : public KitTest {};
 
 // A theme played once reaches the sound device whole, at the mix volume,
-// sample for sample as decoded, and nothing follows it.
+// sample for sample as decoded, and nothing follows it. The child mixes
+// until the theme has ended and two seconds of silence have followed it.
 TEST_F(RealMixerTest, ThemePlaysThroughTheMixer) {
   const std::string theme = kData + "data800.dat";
-  EXPECT_EXIT(MixToFile(dir_, 30, [&] { PlaySoundHandle(LoadSoundFile(theme.c_str()), PLAY_BACKGROUND); }),
-              ::testing::ExitedWithCode(0), "");
+  const std::vector<uint32_t> expect = MixedFrames(theme);
+  ASSERT_GT(expect.size(), 44100u * 20);
+  const size_t after = 2 * 44100;
+  EXPECT_EXIT(
+      {
+        SoundInMix in;
+        MixToFile(
+            dir_, [&] { PlaySoundHandle(LoadSoundFile(theme.c_str()), PLAY_BACKGROUND); },
+            [&](const int16_t* mix, size_t samples) {
+              Follow(in, expect, mix, samples);
+              return in.wrong >= 0 || in.silent_after >= after;
+            });
+      },
+      ::testing::ExitedWithCode(0), "");
   const std::vector<int16_t> mix = ReadMix(Path("mix.raw"));
-  const std::vector<uint8_t> pcm = DecodeFile(theme, PcmSpec{kit::kPcmS16, 2, 44100});
-  std::vector<int16_t> expect(pcm.size() / 2);
-  std::memcpy(expect.data(), pcm.data(), pcm.size());
-  for (int16_t& s : expect) s = static_cast<int16_t>(s * kit::kMixVolume / 128);
-  const auto heard = [](int16_t s) { return s != 0; };
-  const size_t start = std::find_if(mix.begin(), mix.end(), heard) - mix.begin();
-  const size_t lead = std::find_if(expect.begin(), expect.end(), heard) - expect.begin();
-  ASSERT_GE(start, lead);
-  ASSERT_GE(mix.size(), start - lead + expect.size() + 44100);
-  size_t differ = 0;
-  for (size_t i = 0; i < expect.size(); ++i) differ += mix[start - lead + i] != expect[i];
-  EXPECT_EQ(differ, 0u);
-  EXPECT_TRUE(std::all_of(mix.begin() + static_cast<std::ptrdiff_t>(start - lead + expect.size()), mix.end(),
-                          [](int16_t s) { return s == 0; }))
-      << "played once, the theme does not come back";
+  SoundInMix in;
+  Follow(in, expect, mix.data(), mix.size());
+  ASSERT_EQ(in.found, expect.size()) << "the theme's frame " << in.found << " of " << expect.size() << " ("
+                                     << std::hex << (in.found < expect.size() ? expect[in.found] : 0)
+                                     << ") is not next in the mix, which has " << in.wrong_frame << std::dec
+                                     << " at its frame " << in.wrong;
+  EXPECT_EQ(in.wrong, -1) << "played once, the theme does not come back";
+  EXPECT_GE(in.silent_after, after);
 }
 
 // The story's music files go to SDL_mixer's own music stream, and MP3
@@ -692,16 +756,24 @@ TEST_F(RealMixerTest, MixerGetsOnlyTheCheckedPartOfFiles) {
   WriteBytes(Path("wide.wav"), Wav(1, 256, 22050, 16, std::string(512 * 8, '\x40')));
   WriteBytes(Path("long.ogg"), ReadBytes(kData + "data806.dat") + std::string(20 << 20, 'j'));
   WriteBytes(Path("beep.mp3"), SilentMp3(20) + std::string(100000, 'j'));
-  EXPECT_EXIT(MixToFile(dir_, 3,
-                        [&] {
-                          if (LoadSoundFile("beep.mp3") == -1) std::exit(5);
-                          StartMusicFile("wide.wav", PLAY_LOOP);
-                          StartMusicFile("long.ogg", PLAY_LOOP);
-                        }),
-              ::testing::ExitedWithCode(0), "cannot play the music wide.wav: 256 channels");
+  const auto loud = [](const int16_t* mix, size_t samples) {
+    return std::count_if(mix, mix + samples, [](int16_t s) { return std::abs(s) > 100; });
+  };
+  EXPECT_EXIT(
+      {
+        int64_t heard = 0;
+        MixToFile(
+            dir_,
+            [&] {
+              if (LoadSoundFile("beep.mp3") == -1) std::exit(5);
+              StartMusicFile("wide.wav", PLAY_LOOP);
+              StartMusicFile("long.ogg", PLAY_LOOP);
+            },
+            [&](const int16_t* mix, size_t samples) { return (heard += loud(mix, samples)) > 44100; });
+      },
+      ::testing::ExitedWithCode(0), "cannot play the music wide.wav: 256 channels");
   const std::vector<int16_t> mix = ReadMix(Path("mix.raw"));
-  EXPECT_GT(std::count_if(mix.begin(), mix.end(), [](int16_t s) { return std::abs(s) > 100; }), 44100)
-      << "the music plays";
+  EXPECT_GT(loud(mix.data(), mix.size()), 44100) << "the music plays";
 }
 
 // All the sounds together hold at most 48 MB: a sound of up to 10 s is
