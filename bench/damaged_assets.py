@@ -291,20 +291,9 @@ def write_commented_ogg(path, theme, comment_bytes):
     paged anew (the identification alone on the first page), then its sound
     pages, renumbered."""
     with open(theme, "rb") as f:
-        pages = list(ogg_pages(f.read()))
-    packets, packet, first_sound = [], b"", 0
-    for n, page in enumerate(pages):
-        lacing = page[27:27 + page[26]]
-        body = page[27 + page[26]:]
-        for l in lacing:
-            packet, body = packet + body[:l], body[l:]
-            if l < 255:
-                packets.append(packet)
-                packet = b""
-        if len(packets) >= 3:
-            first_sound = n + 1
-            break
-    serial = struct.unpack("<I", pages[0][14:18])[0]
+        data = f.read()
+    packets, sound_pages = ogg_headers_and_pages(data)
+    serial = struct.unpack("<I", data[14:18])[0]
     tag = b"COMMENT=" + b"x" * (comment_bytes - 8)
     vendor = b"sulvaneth bench"
     comment = (b"\x03vorbis" + struct.pack("<I", len(vendor)) + vendor + struct.pack("<II", 1, len(tag)) + tag +
@@ -319,7 +308,7 @@ def write_commented_ogg(path, theme, comment_bytes):
         out.append(ogg_page(1 if i and lacing[i - 1] == 255 else 0, serial, seq, part, body[at:at + sum(part)]))
         at += sum(part)
         seq += 1
-    for page in pages[first_sound:]:
+    for page in sound_pages:
         page = bytearray(page)
         struct.pack_into("<II", page, 18, seq, 0)
         struct.pack_into("<I", page, 22, ogg_crc(page))

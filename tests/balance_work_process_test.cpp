@@ -17,29 +17,11 @@
 #include <thread>
 
 #include "bench/balance/work_process.h"
+#include "tests/support/processes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Gone: no such process, or one that has died and waits to be reaped by
-// whoever took it in.
-bool Gone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const size_t end = line.rfind(')');
-  return end != std::string::npos && end + 2 < line.size() && (line[end + 2] == 'Z' || line[end + 2] == 'X');
-}
-
-// Waits up to a generous hang guard for a process to be gone.
-bool GoneWithin30s(pid_t pid) {
-  for (int i = 0; i < 3000; i++) {
-    if (Gone(pid)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 // A child that leads its group and starts one process that only waits:
 // an attempt (started as the balance programs start one) or a plain fork,
@@ -96,7 +78,7 @@ TEST(BalanceWorkProcess, NothingASeedStartedOutlivesItHoweverItEnds) {
     EXPECT_EQ(WaitChild(&status), seed);
     EXPECT_EQ(HowItEnded(status), c.told);
     EXPECT_TRUE(GoneWithin30s(grandchild)) << "pid " << grandchild << " plays on";
-    if (!Gone(grandchild)) kill(grandchild, SIGKILL);
+    if (!ProcessGone(grandchild)) kill(grandchild, SIGKILL);
   }
 }
 
@@ -108,7 +90,7 @@ TEST(BalanceWorkProcess, AnAttemptDiesWithItsSeedBeforeTheSeedIsReaped) {
   ASSERT_GT(attempt, 0);
   kill(seed, SIGKILL);
   EXPECT_TRUE(GoneWithin30s(attempt)) << "pid " << attempt << " plays on";
-  if (!Gone(attempt)) kill(attempt, SIGKILL);
+  if (!ProcessGone(attempt)) kill(attempt, SIGKILL);
   int status = 0;
   EXPECT_EQ(WaitChild(&status), seed);
 }

@@ -11,6 +11,7 @@
 
 #include "kit/kit_internal.h"
 #include "kit_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -123,46 +124,20 @@ enum class JpegLayout {
 
 // A w x h RGB JPEG of rgb.
 Bytes Jpeg(int w, int h, JpegLayout layout, const Rgb& rgb) {
-  const bool progressive = layout == JpegLayout::kProgressive;
-  const bool every_ac = layout == JpegLayout::kEveryAc;
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  if (progressive) jpeg_simple_progression(&c);
-  if (layout == JpegLayout::kRestartEach) c.restart_interval = 1;
   std::vector<jpeg_scan_info> scans;
-  if (every_ac) {
+  if (layout == JpegLayout::kEveryAc) {
     scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
     for (int component = 0; component < 3; ++component)
       for (int k = 1; k < 64; ++k) scans.push_back({1, {component, 0, 0, 0}, k, k, 0, 0});
-    c.scan_info = scans.data();
-    c.num_scans = static_cast<int>(scans.size());
   }
-  jpeg_start_compress(&c, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(w) * 3);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = rgb(x, y);
-      row[x * 3] = p >> 16 & 255, row[x * 3 + 1] = p >> 8 & 255, row[x * 3 + 2] = p & 255;
+  return EncodeJpeg(w, h, rgb, [&](jpeg_compress_struct& c) {
+    if (layout == JpegLayout::kProgressive) jpeg_simple_progression(&c);
+    if (layout == JpegLayout::kRestartEach) c.restart_interval = 1;
+    if (!scans.empty()) {
+      c.scan_info = scans.data();
+      c.num_scans = static_cast<int>(scans.size());
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&c, rows, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Bytes out(mem, mem + size);
-  std::free(mem);
-  return out;
+  });
 }
 
 // The JPEG with its smallest scan of AC coefficients repeated n times more
@@ -215,41 +190,15 @@ Bytes WithSegmentsBeforeTheScan(const Bytes& jpeg, const Bytes& segment, int n) 
 // coded arithmetically or by Huffman, in the given scans (one interleaved
 // scan when none are given).
 Bytes JpegIn(int w, int h, int components, bool arithmetic, std::vector<jpeg_scan_info> scans, const Rgb& rgb) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  if (components == 1) jpeg_set_colorspace(&c, JCS_GRAYSCALE);
-  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  c.arith_code = arithmetic;
-  if (!scans.empty()) {
-    c.scan_info = scans.data();
-    c.num_scans = static_cast<int>(scans.size());
-  }
-  jpeg_start_compress(&c, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(w) * 3);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = rgb(x, y);
-      row[x * 3] = p >> 16 & 255, row[x * 3 + 1] = p >> 8 & 255, row[x * 3 + 2] = p & 255;
+  return EncodeJpeg(w, h, rgb, [&](jpeg_compress_struct& c) {
+    if (components == 1) jpeg_set_colorspace(&c, JCS_GRAYSCALE);
+    for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    c.arith_code = arithmetic;
+    if (!scans.empty()) {
+      c.scan_info = scans.data();
+      c.num_scans = static_cast<int>(scans.size());
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&c, rows, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Bytes out(mem, mem + size);
-  std::free(mem);
-  return out;
+  });
 }
 
 // Where the JPEG's segment or scan that starts at `at` ends: a scan's data

@@ -26,6 +26,7 @@
 #include "kit/sound_file.h"
 #include "kit/sound_stream.h"
 #include "kit_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -38,15 +39,6 @@ using kit::SoundStream;
 using namespace std::string_literals;
 
 const std::string kData = SULVANETH_BUILD_DIR "/data/";
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string Le(uint64_t v, int bytes) {
   std::string s;
@@ -65,16 +57,6 @@ std::string Wav(int tag, int channels, int rate, int bits, const std::string& sa
          Le(size, 4) + samples;
 }
 
-// The Ogg page checksum, so that a test can alter a page and keep it whole.
-uint32_t OggCrc(const std::string& page) {
-  uint32_t crc = 0;
-  for (unsigned char c : page) {
-    crc ^= static_cast<uint32_t>(c) << 24;
-    for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
-}
-
 // The real theme with bytes of its Vorbis identification header (alone on
 // the first page, 58 bytes, from byte 28) replaced, the checksum made anew.
 std::string ThemeWithHeader(size_t at, const std::string& bytes) {
@@ -85,68 +67,14 @@ std::string ThemeWithHeader(size_t at, const std::string& bytes) {
   return ogg;
 }
 
-// An Ogg page of the theme's stream (serial from its first page) holding
-// the given segments, its checksum made.
-std::string OggPage(const std::string& theme, uint8_t flags, uint32_t sequence,
-                    const std::vector<uint8_t>& lacing, const std::string& body) {
-  std::string page = "OggS"s + '\0' + static_cast<char>(flags) + std::string(8, '\0') + theme.substr(14, 4) +
-                     Le(sequence, 4) + Le(0, 4) + static_cast<char>(lacing.size()) +
-                     std::string(lacing.begin(), lacing.end()) + body;
-  page.replace(22, 4, Le(OggCrc(page), 4));
-  return page;
-}
-
 // The real theme rebuilt with a comment header of about `bytes` bytes, and
-// the setup header given (its own when none is): the identification header
-// alone on the first page, the comment and the setup headers paged anew
-// after it, then the theme's sound pages, renumbered.
+// the setup header given (its own when none is).
 std::string ThemeWithComment(size_t bytes, const std::string& setup = "") {
-  const std::string theme = ReadBytes(kData + "data801.dat");
-  std::vector<std::string> packets;
-  std::string packet;
-  size_t at = 0;
-  while (packets.size() < 3) {  // the headers end with a page
-    const int segments = static_cast<unsigned char>(theme[at + 26]);
-    size_t body = at + 27 + segments;
-    for (int i = 0; i < segments; ++i) {
-      const int n = static_cast<unsigned char>(theme[at + 27 + i]);
-      packet += theme.substr(body, n);
-      body += n;
-      if (n < 255) packets.push_back(std::move(packet)), packet.clear();
-    }
-    at = body;
-  }
-  const std::string comment = "\x03vorbis"s + Le(6, 4) + "tester" + Le(1, 4) + Le(static_cast<uint32_t>(bytes), 4) +
-                              "COMMENT=" + std::string(bytes - 8, 'x') + '\x01';
-  if (!setup.empty()) packets[2] = setup;
-  std::string out = OggPage(theme, 2, 0, {30}, packets[0]);
-  std::vector<uint8_t> lacing;
-  for (const std::string* p : {&comment, static_cast<const std::string*>(&packets[2])}) {
-    lacing.insert(lacing.end(), p->size() / 255, 255);
-    lacing.push_back(static_cast<uint8_t>(p->size() % 255));
-  }
-  const std::string headers = comment + packets[2];
-  uint32_t sequence = 1;
-  size_t from = 0;
-  for (size_t i = 0; i < lacing.size(); i += 255, ++sequence) {
-    const std::vector<uint8_t> part(lacing.begin() + i, lacing.begin() + std::min(lacing.size(), i + 255));
-    size_t n = 0;
-    for (uint8_t l : part) n += l;
-    out += OggPage(theme, i > 0 && lacing[i - 1] == 255 ? 1 : 0, sequence, part, headers.substr(from, n));
-    from += n;
-  }
-  while (at < theme.size()) {
-    const int segments = static_cast<unsigned char>(theme[at + 26]);
-    size_t size = 27 + segments;
-    for (int i = 0; i < segments; ++i) size += static_cast<unsigned char>(theme[at + 27 + i]);
-    std::string page = theme.substr(at, size);
-    page.replace(18, 4, Le(sequence++, 4));
-    page.replace(22, 4, Le(0, 4));
-    page.replace(22, 4, Le(OggCrc(page), 4));
-    out += page;
-    at += size;
-  }
-  return out;
+  OggVorbisParts theme = SplitOggVorbis(ReadBytes(kData + "data801.dat"));
+  theme.comment = "\x03vorbis"s + Le(6, 4) + "tester" + Le(1, 4) + Le(static_cast<uint32_t>(bytes), 4) +
+                  "COMMENT=" + std::string(bytes - 8, 'x') + '\x01';
+  if (!setup.empty()) theme.setup = setup;
+  return JoinOggVorbis(theme);
 }
 
 // A setup header of a few bytes whose one codebook has 8 million entries,

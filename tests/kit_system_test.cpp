@@ -16,6 +16,7 @@
 
 #include "kit/kit_internal.h"
 #include "kit_fixture.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -248,14 +249,8 @@ TEST_F(KitSystemTest, ASignalWhileTheBoxWaitsEndsItsProcessToo) {
     ASSERT_EQ(waitpid(game, &status, 0), game);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
     // The box's process, left to init, is gone or waits only to be reaped.
-    auto ended = [box] {
-      std::ifstream stat("/proc/" + std::to_string(box) + "/stat");
-      std::string pid, name, state;
-      return !(stat >> pid >> name >> state) || state == "Z" || state == "X";
-    };
-    for (int i = 0; i < 3000 && !ended(); ++i) usleep(10000);  // a hang guard of 30 s
-    EXPECT_TRUE(ended()) << "the box's process " << box << " is still there";
-    if (!ended()) kill(box, SIGKILL);
+    EXPECT_TRUE(GoneWithin30s(box)) << "the box's process " << box << " is still there";
+    if (!ProcessGone(box)) kill(box, SIGKILL);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "kit/sound_stream.h"
 #include "kit/vorbis_setup.h"
 #include "kit_fixture.h"
+#include "tests/support/test_files.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();  // AddressSanitizer's own heap
@@ -26,15 +27,6 @@ namespace {
 
 const std::string kData = SULVANETH_BUILD_DIR "/data/";
 const std::string kFixtures = SULVANETH_SOURCE_DIR "/tests/fixtures/";
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Bytes of heap in use by the whole process.
 int64_t HeapInUse() {
@@ -121,84 +113,23 @@ BitString Floor0(int order, int book) {
 }
 
 // The field theme, its three header packets, and its sound pages after them.
-struct Theme {
-  std::string file = ReadBytes(kData + "data800.dat");
-  std::string id, comment, setup, sound;
-  Theme() {
-    std::vector<std::string> packets(1);
-    size_t at = 0;
-    while (packets.size() < 4) {
-      const int segments = static_cast<unsigned char>(file[at + 26]);
-      size_t body = at + 27 + segments;
-      for (int i = 0; i < segments; ++i) {
-        const int n = static_cast<unsigned char>(file[at + 27 + i]);
-        packets.back() += file.substr(body, n);
-        body += n;
-        if (n < 255) packets.emplace_back();
-      }
-      at = body;
-    }
-    id = packets[0], comment = packets[1], setup = packets[2], sound = file.substr(at);
-  }
+struct Theme : OggVorbisParts {
+  Theme() : OggVorbisParts(SplitOggVorbis(ReadBytes(kData + "data800.dat"))) {}
 };
-
-uint32_t OggCrc(const std::string& page) {
-  uint32_t crc = 0;
-  for (unsigned char c : page) {
-    crc ^= static_cast<uint32_t>(c) << 24;
-    for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
-}
 
 std::string Le32(uint32_t v) {
   return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                      static_cast<char>(v >> 24)};
 }
 
-std::string Page(const Theme& t, uint8_t flags, uint32_t sequence, const std::vector<uint8_t>& lacing,
-                 const std::string& body) {
-  std::string page = std::string("OggS\0", 5) + static_cast<char>(flags) + std::string(8, '\0') +
-                     t.file.substr(14, 4) + Le32(sequence) + Le32(0) + static_cast<char>(lacing.size()) +
-                     std::string(lacing.begin(), lacing.end()) + body;
-  page.replace(22, 4, Le32(OggCrc(page)));
-  return page;
-}
-
 // The theme with its setup header (and, if given, its rate and its comment
-// header) replaced: its headers paged anew, then its sound pages renumbered.
+// header) replaced.
 std::string ThemeWith(const Theme& t, const std::string& setup, uint32_t rate = 0, const std::string& tags = "") {
-  std::string id = t.id;
-  if (rate) id.replace(12, 4, Le32(rate));
-  const std::string comment = tags.empty() ? t.comment : tags;
-  std::string out = Page(t, 2, 0, {30}, id);
-  std::vector<uint8_t> lacing;
-  for (const std::string* p : {&comment, &setup}) {
-    lacing.insert(lacing.end(), p->size() / 255, 255);
-    lacing.push_back(static_cast<uint8_t>(p->size() % 255));
-  }
-  const std::string headers = comment + setup;
-  uint32_t sequence = 1;
-  size_t from = 0;
-  for (size_t i = 0; i < lacing.size(); i += 255, ++sequence) {
-    const std::vector<uint8_t> part(lacing.begin() + i, lacing.begin() + std::min(lacing.size(), i + 255));
-    size_t n = 0;
-    for (uint8_t l : part) n += l;
-    out += Page(t, i > 0 && lacing[i - 1] == 255 ? 1 : 0, sequence, part, headers.substr(from, n));
-    from += n;
-  }
-  for (size_t at = 0; at < t.sound.size();) {
-    const int segments = static_cast<unsigned char>(t.sound[at + 26]);
-    size_t size = 27 + segments;
-    for (int i = 0; i < segments; ++i) size += static_cast<unsigned char>(t.sound[at + 27 + i]);
-    std::string page = t.sound.substr(at, size);
-    page.replace(18, 4, Le32(sequence++));
-    page.replace(22, 4, Le32(0));
-    page.replace(22, 4, Le32(OggCrc(page)));
-    out += page;
-    at += size;
-  }
-  return out;
+  OggVorbisParts parts = t;
+  if (rate) parts.id.replace(12, 4, Le32(rate));
+  if (!tags.empty()) parts.comment = tags;
+  parts.setup = setup;
+  return JoinOggVorbis(parts);
 }
 
 // What is added to the theme's setup header: books after its own (each

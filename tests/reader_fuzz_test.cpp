@@ -25,6 +25,7 @@
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -117,11 +118,6 @@ TEST_F(ReaderFuzzTest, MutatedSaveFilesNeverCrashAndLoadAllOrNothing) {
 
 // ---- sound files ------------------------------------------------------------------
 
-std::string ReadFixture(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string Le(uint64_t v, int bytes) {
   std::string s;
   for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -146,15 +142,6 @@ std::string SmallMp3() {
     for (int i = 0; i < 381; ++i) all += static_cast<char>(f < 10 ? 0 : rng() & 0xFF);
   }
   return all;
-}
-
-uint32_t OggCrc(const std::string& page) {
-  uint32_t crc = 0;
-  for (unsigned char c : page) {
-    crc ^= static_cast<uint32_t>(c) << 24;
-    for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
 }
 
 // The pages of an Ogg stream, whole.
@@ -285,33 +272,19 @@ std::string Png(int w, int h, int colour, bool interlaced) {
 }
 
 std::string Jpeg(int w, int h, bool progressive, bool arithmetic) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  c.arith_code = arithmetic;
-  c.restart_interval = arithmetic ? 2 : 0;
-  if (progressive) jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(w) * 3);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w * 3; ++x) row[x] = static_cast<JSAMPLE>(x * 5 + y * 11);
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&c, rows, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::string out(reinterpret_cast<char*>(mem), size);
-  std::free(mem);
-  return out;
+  const std::vector<uint8_t> jpeg = EncodeJpeg(
+      w, h,
+      [](int x, int y) {
+        auto sample = [y](int i) { return static_cast<uint32_t>(i * 5 + y * 11) & 255; };
+        return sample(x * 3) << 16 | sample(x * 3 + 1) << 8 | sample(x * 3 + 2);
+      },
+      [&](jpeg_compress_struct& c) {
+        jpeg_set_quality(&c, 75, TRUE);
+        c.arith_code = arithmetic;
+        c.restart_interval = arithmetic ? 2 : 0;
+        if (progressive) jpeg_simple_progression(&c);
+      });
+  return std::string(jpeg.begin(), jpeg.end());
 }
 
 // Small pictures of every kind the readers take: BMPs of 24 bits, of 32
@@ -370,9 +343,9 @@ std::string MutatePicture(std::string s, std::mt19937& rng) {
 // bounds, and every byte booked for a decoder comes back.
 TEST_F(ReaderFuzzTest, DamagedSoundFilesNeverCrash) {
   const std::string fixtures = SULVANETH_SOURCE_DIR "/tests/fixtures/";
-  const std::string goods[] = {SmallWav(), ReadFixture(fixtures + "ffmpeg_vorbis_11k_stereo.ogg"),
-                               ReadFixture(fixtures + "oggenc_q-1_32k_mono.ogg"),
-                               ReadFixture(SULVANETH_BUILD_DIR "/data/data801.dat"), SmallMp3()};
+  const std::string goods[] = {SmallWav(), ReadBytes(fixtures + "ffmpeg_vorbis_11k_stereo.ogg"),
+                               ReadBytes(fixtures + "oggenc_q-1_32k_mono.ogg"),
+                               ReadBytes(SULVANETH_BUILD_DIR "/data/data801.dat"), SmallMp3()};
   const kit::PcmSpec device{kit::kPcmS16, 2, 44100};
   std::mt19937 rng(2024);
   int decoded = 0;

@@ -25,6 +25,7 @@
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/processes.h"
 #include "tests/support/scripted_player.h"
 
 namespace {
@@ -389,14 +390,10 @@ TEST_F(TitleTest, TheMissingDataBoxGoesWithTheGame) {
     int status = 0;
     ASSERT_EQ(waitpid(game, &status, 0), game);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-    auto ended = [&box] {
-      std::ifstream stat("/proc/" + box + "/stat");
-      std::string pid, name, state;
-      return box.empty() || !(stat >> pid >> name >> state) || state == "Z" || state == "X";
-    };
-    for (int i = 0; i < 3000 && !ended(); ++i) usleep(10000);  // hang guard: 30 s
-    EXPECT_TRUE(ended()) << "the box's process is still there";
-    if (!ended()) kill(std::stoi(box), SIGKILL);
+    if (!box.empty()) {
+      EXPECT_TRUE(GoneWithin30s(std::stoi(box))) << "the box's process is still there";
+      if (!ProcessGone(std::stoi(box))) kill(std::stoi(box), SIGKILL);
+    }
     std::string text;
     char buf[512];
     for (ssize_t n; (n = read(said[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));

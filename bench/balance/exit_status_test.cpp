@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -62,23 +63,6 @@ pid_t AwaitChildOf(pid_t parent) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return -1;
-}
-
-bool Gone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const size_t end = line.rfind(')');
-  return end != std::string::npos && end + 2 < line.size() && (line[end + 2] == 'Z' || line[end + 2] == 'X');
-}
-
-// Waits up to a generous hang guard for a killed process to be gone.
-bool GoneWithin30s(pid_t pid) {
-  for (int i = 0; i < 3000; i++) {
-    if (Gone(pid)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 class BalanceExitStatus : public ::testing::Test {
@@ -214,7 +198,7 @@ TEST_F(BalanceExitStatus, AKilledSeedLeavesNoAttemptAndNoFolder) {
             std::string::npos)
       << err_;
   EXPECT_TRUE(GoneWithin30s(attempt)) << "the attempt plays on";
-  if (!Gone(attempt)) kill(attempt, SIGKILL);
+  if (!ProcessGone(attempt)) kill(attempt, SIGKILL);
   EXPECT_FALSE(fs::exists(root_ + "/honest-run-logs/bot/seed-1-work"));
 }
 
