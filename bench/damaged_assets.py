@@ -292,30 +292,13 @@ def write_commented_ogg(path, theme, comment_bytes):
     pages, renumbered."""
     with open(theme, "rb") as f:
         data = f.read()
-    packets, sound_pages = ogg_headers_and_pages(data)
-    serial = struct.unpack("<I", data[14:18])[0]
+    (ident, _, setup), sound = ogg_headers_and_pages(data)
     tag = b"COMMENT=" + b"x" * (comment_bytes - 8)
     vendor = b"sulvaneth bench"
     comment = (b"\x03vorbis" + struct.pack("<I", len(vendor)) + vendor + struct.pack("<II", 1, len(tag)) + tag +
                b"\x01")
-    out = [ogg_page(2, serial, 0, [len(packets[0])], packets[0])]
-    lacing = []
-    for p in (comment, packets[2]):
-        lacing += [255] * (len(p) // 255) + [len(p) % 255]
-    body, seq, at = comment + packets[2], 1, 0
-    for i in range(0, len(lacing), 255):
-        part = lacing[i:i + 255]
-        out.append(ogg_page(1 if i and lacing[i - 1] == 255 else 0, serial, seq, part, body[at:at + sum(part)]))
-        at += sum(part)
-        seq += 1
-    for page in sound_pages:
-        page = bytearray(page)
-        struct.pack_into("<II", page, 18, seq, 0)
-        struct.pack_into("<I", page, 22, ogg_crc(page))
-        out.append(bytes(page))
-        seq += 1
     with open(path, "wb") as f:
-        f.write(b"".join(out))
+        f.write(ogg_with_headers(data, ident, comment, setup, sound))
     return path
 
 
@@ -791,13 +774,10 @@ def ogg_headers_and_pages(data):
     raise ValueError("no Vorbis headers")
 
 
-def ogg_with_setup(data, setup, rate=None):
-    """The Ogg Vorbis file with its setup header (and its rate, if given)
-    replaced: its three headers paged anew (the identification alone on the
-    first page), then its sound pages, renumbered."""
-    (ident, comment, _), sound = ogg_headers_and_pages(data)
-    if rate:
-        ident = ident[:12] + struct.pack("<I", rate) + ident[16:]
+def ogg_with_headers(data, ident, comment, setup, sound):
+    """The Ogg Vorbis file of data with the three headers given, paged anew
+    (the identification alone on the first page), then its sound pages,
+    renumbered."""
     serial = struct.unpack("<I", data[14:18])[0]
     out = [ogg_page(2, serial, 0, [len(ident)], ident)]
     lacing = []
@@ -811,12 +791,20 @@ def ogg_with_setup(data, setup, rate=None):
         seq += 1
     for page in sound:
         page = bytearray(page)
-        struct.pack_into("<I", page, 18, seq)
-        struct.pack_into("<I", page, 22, 0)
+        struct.pack_into("<II", page, 18, seq, 0)
         struct.pack_into("<I", page, 22, ogg_crc(page))
         out.append(bytes(page))
         seq += 1
     return b"".join(out)
+
+
+def ogg_with_setup(data, setup, rate=None):
+    """The Ogg Vorbis file with its setup header (and its rate, if given)
+    replaced."""
+    (ident, comment, _), sound = ogg_headers_and_pages(data)
+    if rate:
+        ident = ident[:12] + struct.pack("<I", rate) + ident[16:]
+    return ogg_with_headers(data, ident, comment, setup, sound)
 
 
 def floor0_bits(order, book):
