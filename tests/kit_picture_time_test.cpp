@@ -258,6 +258,27 @@ void ExpectPicture(ImageHandle handle, int w, int h, const Rgb& rgb) {
   EXPECT_EQ(wrong, 0) << "pixels unlike the picture";
 }
 
+// Loads file with an alarm of `seconds` set; a file that must be refused
+// (refused names a part of the reason) leaves one line naming it and that
+// reason, one that must load leaves none.
+ImageHandle LoadUnderAlarm(const std::string& file, unsigned seconds, const char* refused) {
+  const size_t lines = HeadlessLogLines().size();
+  alarm(seconds);
+  const ImageHandle handle = LoadImageFile(file.c_str());
+  alarm(0);
+  if (!refused) {
+    EXPECT_EQ(HeadlessLogLines().size(), lines);
+    return handle;
+  }
+  EXPECT_EQ(handle, -1);
+  EXPECT_EQ(HeadlessLogLines().size(), lines + 1);
+  if (HeadlessLogLines().size() == lines + 1) {
+    EXPECT_NE(HeadlessLogLines().back().find(file), std::string::npos);
+    EXPECT_NE(HeadlessLogLines().back().find(refused), std::string::npos) << HeadlessLogLines().back();
+  }
+  return handle;
+}
+
 // Small files that take seconds, minutes or for ever to decode whole: each
 // loads its pixels, or is refused with one line. How long such files take
 // is measured in bench/ (damaged_assets.sh), not here.
@@ -326,23 +347,11 @@ TEST_F(KitPictureTimeTest, CostlyFilesLoadOrAreRefusedQuickly) {
                         {"comments.jpg", comments, "more segments before its first scan"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = Write(c.name, c.bytes);
-    const size_t lines = HeadlessLogLines().size();
     // Each takes a few ms. The alarm only keeps a decoder that goes on for
     // ever from hanging the suite: it is far beyond what a busy machine or
     // the sanitizer build needs.
-    alarm(30);
-    const ImageHandle handle = LoadImageFile(file.c_str());
-    alarm(0);
-    if (!c.refused) {
-      EXPECT_EQ(HeadlessLogLines().size(), lines);
-      ExpectPicture(handle, 64, 64, Pattern);
-      continue;
-    }
-    EXPECT_EQ(handle, -1);
-    ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
-    EXPECT_NE(HeadlessLogLines().back().find(file), std::string::npos);
-    EXPECT_NE(HeadlessLogLines().back().find(c.refused), std::string::npos) << HeadlessLogLines().back();
+    const ImageHandle handle = LoadUnderAlarm(Write(c.name, c.bytes), 30, c.refused);
+    if (!c.refused) ExpectPicture(handle, 64, 64, Pattern);
   }
 }
 
@@ -423,21 +432,10 @@ TEST_F(KitPictureTimeTest, CodesCostNoMoreThanThePixelsAndBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = Write(c.name, c.bytes);
-    const size_t lines = HeadlessLogLines().size();
-    alarm(10);
-    const ImageHandle handle = LoadImageFile(file.c_str());
-    alarm(0);
-    if (!c.refused) {
-      EXPECT_EQ(HeadlessLogLines().size(), lines);
-      ASSERT_NE(handle, -1);
-      c.check(handle);
-      continue;
-    }
-    EXPECT_EQ(handle, -1);
-    ASSERT_EQ(HeadlessLogLines().size(), lines + 1);
-    EXPECT_NE(HeadlessLogLines().back().find(file), std::string::npos);
-    EXPECT_NE(HeadlessLogLines().back().find(c.refused), std::string::npos) << HeadlessLogLines().back();
+    const ImageHandle handle = LoadUnderAlarm(Write(c.name, c.bytes), 10, c.refused);
+    if (c.refused) continue;
+    ASSERT_NE(handle, -1);
+    c.check(handle);
   }
 }
 
